@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds one build tree. Usage: scripts/build.sh <build-dir> [cmake options...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="$1"
+shift
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build_dir" --parallel "$(nproc)"
+ln -sf "$build_dir/compile_commands.json" compile_commands.json

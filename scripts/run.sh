@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and opens the application. Without a display it starts the
+# application under Xvfb instead and writes a screenshot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+scripts/build.sh build
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec build/src/file_manager
+fi
+
+shot="$PWD/screenshots/file_manager.png"
+mkdir -p "$(dirname "$shot")"
+echo "run: no display found; starting the application under Xvfb for a screenshot instead"
+xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
+    build/src/file_manager & app=$!
+    sleep 3
+    import -window root "$0"
+    kill "$app"
+' "$shot"
+echo "run: screenshot written to $shot"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "application/providers/state_controller.h"
+#include "application/state/layout_state.h"
+
+// The commands that change the layout state. Every command reads the current state, builds at
+// most one new state and installs it; commands that have nothing to do install nothing.
+class LayoutController : public StateController<LayoutState> {
+    Q_OBJECT
+public:
+    LayoutController();
+
+    // Tabs.
+    void addTab();
+    void setActiveTab(const QString& id);
+    void closeTab(const QString& id);
+    void renameTab(const QString& id, const QString& title);
+    void duplicateTab(const QString& id);
+
+    // Sidebars. Every call installs a new state, also when nothing changes in content.
+    void toggleLeftSidebar();
+    void toggleRightSidebar();
+    void setLeftSidebarWidth(double width);
+    void setRightSidebarWidth(double width);
+    void addLeftSidebarItem(SidebarSectionType type);
+    void addRightSidebarItem(SidebarSectionType type);
+    void removeLeftSidebarItem(const QString& id);
+    void removeRightSidebarItem(const QString& id);
+    void renameLeftSidebarItem(const QString& id, const std::optional<QString>& text);
+    void renameRightSidebarItem(const QString& id, const std::optional<QString>& text);
+    // Throws std::out_of_range, installing nothing, unless 0 <= oldIndex < n and
+    // 0 <= newIndex <= n - 1; newIndex counts positions after the panel is taken out.
+    void moveLeftSidebarItem(qsizetype oldIndex, qsizetype newIndex);
+    void moveRightSidebarItem(qsizetype oldIndex, qsizetype newIndex);
+
+    // Panes.
+    void splitVertical();
+    void splitHorizontal();
+    void resetSplit();
+
+private:
+    enum class Side { left, right };
+
+    static SidebarItemPtr createSidebarItem(SidebarSectionType type);
+    static std::optional<QString> normalizeTitle(const std::optional<QString>& text);
+
+    void toggleSidebar(Side side);
+    void setSidebarWidth(Side side, double width);
+    void addSidebarItem(Side side, SidebarSectionType type);
+    void removeSidebarItem(Side side, const QString& id);
+    void renameSidebarItem(Side side, const QString& id, const std::optional<QString>& text);
+    void moveSidebarItem(Side side, qsizetype oldIndex, qsizetype newIndex);
+    void installSidebarItems(Side side, SidebarItemList items);
+    void split(SplitAxis axis);
+};

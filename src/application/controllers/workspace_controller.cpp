@@ -1,0 +1,113 @@
+#include "application/controllers/workspace_controller.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "application/controllers/free_place_finder.h"
+#include "domain/models/identifier_generator.h"
+
+namespace {
+
+qint64 saturatingSub(qint64 a, qint64 b) {
+    qint64 difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    }
+    return difference;
+}
+
+// An item whose far edge cannot be represented would break every later overlap test and the
+// view's arithmetic; such a target is refused like an overlap.
+bool edgesRepresentable(qint64 x, qint64 y, qint64 w, qint64 h) {
+    qint64 ignored = 0;
+    return !__builtin_add_overflow(x, w, &ignored) && !__builtin_add_overflow(y, h, &ignored);
+}
+
+std::optional<size_t> indexOf(const std::vector<DockedItemPtr>& items, const QString& id) {
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&id](const DockedItemPtr& item) { return item->id == id; });
+    if (found == items.end()) {
+        return std::nullopt;
+    }
+    return static_cast<size_t>(found - items.begin());
+}
+
+}  // namespace
+
+WorkspaceController::WorkspaceController() : StateController(WorkspaceState::initial()) {}
+
+bool WorkspaceController::canPlace(const DockedItem& candidate,
+                                   const std::optional<QString>& leaveOut) const {
+    return std::none_of(state()->items->begin(), state()->items->end(),
+                        [&](const DockedItemPtr& item) {
+                            if (leaveOut && item->id == *leaveOut) {
+                                return false;
+                            }
+                            return item->overlaps(candidate);
+                        });
+}
+
+void WorkspaceController::addDefaultItem() {
+    const auto& s = *state();
+    const auto place =
+        FreePlaceFinder::find(*s.items, kDefaultItemSize, kDefaultItemSize, kScanLimit);
+    if (!place) {
+        return;
+    }
+    auto item = std::make_shared<const DockedItem>(
+        DockedItem{DockedItemIds::newId(), place->x, place->y, kDefaultItemSize,
+                   kDefaultItemSize, QStringLiteral("Item %1").arg(s.items->size() + 1)});
+    std::vector<DockedItemPtr> items(*s.items);
+    items.push_back(item);
+    install(s.copyWith(makeSharedList(std::move(items)), item->id));
+}
+
+void WorkspaceController::moveItem(const QString& id, qint64 x, qint64 y, qint64 columns) {
+    const auto index = indexOf(*state()->items, id);
+    if (!index) {
+        return;
+    }
+    const DockedItem& item = *(*state()->items)[*index];
+    const qint64 maxColumn = std::max<qint64>(0, saturatingSub(columns, item.w));
+    const qint64 newX = std::clamp<qint64>(x, 0, maxColumn);
+    const qint64 newY = std::max<qint64>(0, y);
+    if (!edgesRepresentable(newX, newY, item.w, item.h)) {
+        return;
+    }
+    auto candidate = item.copyWith(newX, newY, std::nullopt, std::nullopt);
+    if (!canPlace(*candidate, id)) {
+        return;
+    }
+    replaceItem(*index, std::move(candidate));
+}
+
+void WorkspaceController::resizeItem(const QString& id, qint64 w, qint64 h, qint64 columns) {
+    const auto index = indexOf(*state()->items, id);
+    if (!index) {
+        return;
+    }
+    const DockedItem& item = *(*state()->items)[*index];
+    const qint64 maxWidth = std::max<qint64>(1, saturatingSub(columns, item.x));
+    const qint64 newW = std::clamp<qint64>(w, 1, maxWidth);
+    const qint64 newH = std::max<qint64>(1, h);
+    if (!edgesRepresentable(item.x, item.y, newW, newH)) {
+        return;
+    }
+    auto candidate = item.copyWith(std::nullopt, std::nullopt, newW, newH);
+    if (!canPlace(*candidate, id)) {
+        return;
+    }
+    replaceItem(*index, std::move(candidate));
+}
+
+void WorkspaceController::setActive(const QString& id) {
+    install(state()->copyWith(std::nullopt, id));
+}
+
+void WorkspaceController::replaceItem(size_t index, DockedItemPtr candidate) {
+    const auto& s = *state();
+    const QString id = candidate->id;
+    std::vector<DockedItemPtr> items(*s.items);
+    items[index] = std::move(candidate);
+    install(s.copyWith(makeSharedList(std::move(items)), id));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "application/providers/state_controller.h"
+#include "application/state/workspace_state.h"
+
+// The commands of the grid workspace. No two items ever overlap: a command that would make
+// them overlap installs nothing.
+class WorkspaceController : public StateController<WorkspaceState> {
+    Q_OBJECT
+public:
+    // New items are placed at the first free place among kScanLimit × kScanLimit positions.
+    static constexpr qint64 kScanLimit = 999;
+    static constexpr qint64 kDefaultItemSize = 2;
+
+    WorkspaceController();
+
+    void addDefaultItem();
+    void moveItem(const QString& id, qint64 x, qint64 y, qint64 columns);
+    void resizeItem(const QString& id, qint64 w, qint64 h, qint64 columns);
+    void setActive(const QString& id);
+
+private:
+    bool canPlace(const DockedItem& candidate, const std::optional<QString>& leaveOut) const;
+    void replaceItem(size_t index, DockedItemPtr candidate);
+};

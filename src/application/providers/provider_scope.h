@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "application/providers/provider.h"
+#include "application/providers/state_notifier.h"
+
+// The state container at the root of the screen tree. It creates each provider's controller
+// lazily, on the first read or watch, and keeps it until the scope ends. Tests make their own
+// scope, so each starts from the initial states.
+class ProviderScope {
+public:
+    ProviderScope();
+    ~ProviderScope();
+    ProviderScope(const ProviderScope&) = delete;
+    ProviderScope& operator=(const ProviderScope&) = delete;
+
+    // The controller, without subscribing.
+    template <typename Controller>
+    Controller& read(const Provider<Controller>& provider) {
+        return static_cast<Controller&>(resolve(&provider, [&provider]() {
+            return std::unique_ptr<StateNotifier>(provider.create());
+        }));
+    }
+
+    // The controller, and a subscription: `rebuild` runs on a later turn of the event loop after
+    // one or more new states, once for all of them, while `context` lives.
+    template <typename Controller>
+    Controller& watch(const Provider<Controller>& provider, QObject* context,
+                      std::function<void()> rebuild) {
+        Controller& controller = read(provider);
+        subscribe(controller, context, std::move(rebuild));
+        return controller;
+    }
+
+    // Whether a provider's controller has been created yet.
+    template <typename Controller>
+    bool isCreated(const Provider<Controller>& provider) const {
+        return controllers_.count(&provider) != 0;
+    }
+
+private:
+    StateNotifier& resolve(const void* key,
+                           const std::function<std::unique_ptr<StateNotifier>()>& create);
+    static void subscribe(StateNotifier& notifier, QObject* context, std::function<void()> rebuild);
+
+    std::map<const void*, std::unique_ptr<StateNotifier>> controllers_;
+};

@@ -1,0 +1,1 @@
+#include "application/providers/state_notifier.h"

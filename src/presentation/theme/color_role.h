@@ -1,0 +1,25 @@
+#pragma once
+
+// The Material 3 colour roles that the views use; values live in Theme.
+enum class ColorRole {
+    primary,
+    onPrimary,
+    primaryContainer,
+    onPrimaryContainer,
+    secondaryContainer,
+    onSecondaryContainer,
+    surface,
+    onSurface,
+    onSurfaceVariant,
+    outline,
+    outlineVariant,
+    surfaceContainerLowest,
+    surfaceContainerLow,
+    surfaceContainer,
+    surfaceContainerHigh,
+    surfaceContainerHighest,
+    inverseSurface,
+    inverseOnSurface,
+    grey700,
+    error,
+};

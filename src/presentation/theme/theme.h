@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+#include "presentation/theme/color_role.h"
+
+class QApplication;
+
+// The Material 3 baseline dark theme: colour roles, type styles and recoloured icons. Widgets
+// take every colour and font from here, never hard-coded.
+class Theme {
+public:
+    // Palette, application font and the one style sheet.
+    static void apply(QApplication& app);
+
+    static QColor color(ColorRole role);
+    static QColor color(ColorRole role, double alpha);
+    // "#RRGGBB" or "rgba(r, g, b, a)" for style sheets.
+    static QString css(ColorRole role);
+    static QString css(ColorRole role, double alpha);
+
+    // Type styles: title-small 14/20 w500, body-small 12/16, body-medium 14/20, label-large
+    // 14/20 w500. Pixel sizes, so they scale with the device pixel ratio and not the DPI.
+    static QFont titleSmall();
+    static QFont bodySmall();
+    static QFont bodyMedium();
+    static QFont labelLarge();
+    static QFont font(int pixelSize, QFont::Weight weight);
+
+    // A Material icon from the resources (":/icons/<name>.svg"), recoloured to the role, drawn
+    // crisp at every device pixel ratio.
+    static QIcon icon(const QString& name, ColorRole role = ColorRole::onSurfaceVariant);
+
+    static QString styleSheet();
+};
