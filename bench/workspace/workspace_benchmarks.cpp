@@ -1,0 +1,158 @@
+// The hot path of the grid view: every pointer movement of a drag runs a command, a rebuild
+// and a paint. Run offscreen, so no display is needed:
+//   workspace_benchmarks --benchmark_min_time=2
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <memory>
+
+#include "application/controllers/workspace_controller.h"
+#include "application/providers/provider_scope.h"
+#include "application/providers/workspace_provider.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/workspace/grid_workspace_view.h"
+
+namespace {
+
+constexpr QSize kViewSize(1400, 800);  // 6 × 5 cells
+constexpr qint64 kUnbounded = 1'000'000;
+
+// Counts the paints that reach the view, so a step is only counted once it is on screen.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A workspace with the dragged item at column 0, row 0 and `others` more items. Items are
+// added the way the command bar adds them (packed row after row, most beyond the visible
+// columns); those that would block the dragged item's path are sent far below the view.
+void fill(WorkspaceController& controller, qint64 others) {
+    for (qint64 i = 0; i <= others; ++i) {
+        controller.addDefaultItem();
+    }
+    const auto items = controller.state()->items;
+    for (size_t i = 1; i < items->size(); ++i) {
+        const DockedItem& item = *(*items)[i];
+        if (item.x < 4 && item.y < 6) {
+            controller.moveItem(item.id, 0, kUnbounded + static_cast<qint64>(2 * i), kUnbounded);
+        }
+    }
+}
+
+void settle(PaintCounter& counter, int paintsBefore) {
+    // The rebuild is queued by the command, and the repaint is queued by the rebuild.
+    for (int round = 0; round < 8 && counter.paints == paintsBefore; ++round) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// One drag step: a real mouse-move event on a card, the move command it runs, the coalesced
+// rebuild and the paint of what changed. The card goes one column right and back.
+void BM_DragStep(benchmark::State& state) {
+    ProviderScope scope;
+    auto& controller = scope.read(workspaceControllerProvider);
+    fill(controller, state.range(0));
+    GridWorkspaceView view(scope);
+    view.resize(kViewSize);
+    view.show();
+    PaintCounter counter;
+    view.installEventFilter(&counter);
+    QCoreApplication::processEvents();
+
+    const QPointF from = view.cardRect(0).center();
+    const QPointF global = view.mapToGlobal(from);
+    QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&view, &press);
+
+    bool right = false;
+    for (auto _ : state) {
+        right = !right;
+        const QPointF offset(right ? view.cellWidth() : 0.0, 0.0);
+        QMouseEvent move(QEvent::MouseMove, from + offset, global + offset, Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        const int paintsBefore = counter.paints;
+        QApplication::sendEvent(&view, &move);
+        settle(counter, paintsBefore);
+        if (counter.paints == paintsBefore) {
+            state.SkipWithError("the step was not painted");
+            break;
+        }
+    }
+    if ((*controller.state()->items)[0]->x != (right ? 1 : 0)) {
+        state.SkipWithError("the card did not follow the pointer");
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, from, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&view, &release);
+    state.counters["items"] = static_cast<double>(controller.state()->items->size());
+}
+BENCHMARK(BM_DragStep)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The model's share of a step: the same move command with nobody watching.
+void BM_MoveCommandAlone(benchmark::State& state) {
+    ProviderScope scope;
+    auto& controller = scope.read(workspaceControllerProvider);
+    fill(controller, state.range(0));
+    const QString id = (*controller.state()->items)[0]->id;
+    qint64 x = 0;
+    for (auto _ : state) {
+        x = 1 - x;
+        controller.moveItem(id, x, 0, 6);
+    }
+}
+BENCHMARK(BM_MoveCommandAlone)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+
+// Heap the view holds per item: built, rebuilt and painted once, measured before it goes.
+void BM_ViewMemoryPerItem(benchmark::State& state) {
+    ProviderScope scope;
+    auto& controller = scope.read(workspaceControllerProvider);
+    fill(controller, state.range(0));
+    const auto items = static_cast<double>(controller.state()->items->size());
+    double bytes = 0.0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        auto view = std::make_unique<GridWorkspaceView>(scope);
+        view->resize(kViewSize);
+        view->show();
+        QCoreApplication::processEvents();
+        const size_t after = mallinfo2().uordblks;
+        bytes = static_cast<double>(after) - static_cast<double>(before);
+        view.reset();
+        QCoreApplication::processEvents();
+    }
+    state.counters["view_bytes"] = bytes;
+    state.counters["bytes_per_item"] = bytes / items;
+}
+BENCHMARK(BM_ViewMemoryPerItem)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    QApplication app(argc, argv);
+    Theme::apply(app);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

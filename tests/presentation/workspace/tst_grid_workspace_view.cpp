@@ -1,0 +1,473 @@
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+#include "application/controllers/workspace_controller.h"
+#include "application/providers/provider_scope.h"
+#include "application/providers/workspace_provider.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/workspace/grid_workspace_view.h"
+
+namespace {
+
+using GridPainter = GridWorkspaceView::GridPainter;
+
+// A fresh workspace and a view on it. 1000 × 480 gives 4 × 3 cells of 250 × 160.
+struct Workspace {
+    ProviderScope scope;
+    WorkspaceController& controller = scope.read(workspaceControllerProvider);
+    GridWorkspaceView view{scope};
+
+    explicit Workspace(QSize size = QSize(1000, 480)) {
+        view.resize(size);
+        view.show();
+    }
+
+    // Adds an item and puts it on the given cells; the caller keeps the cells free.
+    QString place(qint64 x, qint64 y, qint64 w, qint64 h) {
+        controller.addDefaultItem();
+        const QString id = controller.state()->items->back()->id;
+        controller.resizeItem(id, 1, 1, 1'000'000);
+        controller.moveItem(id, x, y, 1'000'000);
+        controller.resizeItem(id, w, h, 1'000'000);
+        settle();
+        return id;
+    }
+
+    const DockedItem& item(qsizetype index) const {
+        return *(*controller.state()->items)[static_cast<size_t>(index)];
+    }
+
+    QPoint centerOf(qsizetype index) const { return view.cardRect(index).center().toPoint(); }
+
+    // Just inside the grip's box, away from the icon, where a press still belongs to the grip.
+    QPoint gripOf(qsizetype index) const {
+        const QRectF box = view.cardRect(index);
+        return (box.bottomRight() - QPointF(4.0 + 17.0, 4.0 + 17.0)).toPoint();
+    }
+
+    // Runs the rebuilds that the commands scheduled.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    void drag(QPoint from, QPoint delta) {
+        QTest::mousePress(&view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&view, from + delta);
+        settle();
+        QTest::mouseRelease(&view, Qt::LeftButton, {}, from + delta);
+        settle();
+    }
+
+    QImage image() { return view.grab().toImage(); }
+};
+
+bool sameColor(QRgb pixel, const QColor& expected) {
+    return qAbs(qRed(pixel) - expected.red()) <= 2 && qAbs(qGreen(pixel) - expected.green()) <= 2 &&
+           qAbs(qBlue(pixel) - expected.blue()) <= 2;
+}
+
+// Positions along a scan line where the image differs from the bare surface.
+QList<int> linesAlong(const QImage& image, Qt::Orientation across, int at) {
+    const QColor surface = Theme::color(ColorRole::surface);
+    QList<int> found;
+    const int length = across == Qt::Horizontal ? image.width() : image.height();
+    for (int i = 0; i < length; ++i) {
+        const QRgb pixel = across == Qt::Horizontal ? image.pixel(i, at) : image.pixel(at, i);
+        if (!sameColor(pixel, surface)) {
+            found.append(i);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+class TestGridWorkspaceView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void geometry_data();
+    void geometry();
+    void followsTheParentsSize();
+    void gridPainterShouldRepaint_data();
+    void gridPainterShouldRepaint();
+    void gridIsRedrawnOnlyWhenItsValuesChange();
+    void cardGeometryAndActiveBorder();
+    void gripShowsTheResizeCursor();
+    void tap_data();
+    void tap();
+    void moveDrag_data();
+    void moveDrag();
+    void moveJumpsOverAnItemOnceThePlaceIsFree();
+    void resizeDrag_data();
+    void resizeDrag();
+    void dragSurvivesRebuilds();
+    void itemBeyondTheVisibleColumnsCannotBePressed();
+};
+
+void TestGridWorkspaceView::geometry_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qint64>("columns");
+    QTest::addColumn<qint64>("rows");
+    QTest::addColumn<double>("cellWidth");
+    QTest::addColumn<double>("cellHeight");
+
+    QTest::newRow("1000x500") << QSize(1000, 500) << qint64{4} << qint64{3} << 250.0 << 500.0 / 3;
+    QTest::newRow("exactly 2x2 cells")
+        << QSize(440, 320) << qint64{2} << qint64{2} << 220.0 << 160.0;
+    QTest::newRow("narrower than a cell")
+        << QSize(200, 500) << qint64{1} << qint64{3} << 200.0 << 500.0 / 3;
+    QTest::newRow("lower than a cell")
+        << QSize(1000, 100) << qint64{4} << qint64{1} << 250.0 << 100.0;
+    QTest::newRow("smaller than a cell")
+        << QSize(219, 159) << qint64{1} << qint64{1} << 219.0 << 159.0;
+}
+
+void TestGridWorkspaceView::geometry() {
+    QFETCH(QSize, size);
+    QFETCH(qint64, columns);
+    QFETCH(qint64, rows);
+    QFETCH(double, cellWidth);
+    QFETCH(double, cellHeight);
+
+    Workspace workspace(size);
+    QCOMPARE(workspace.view.columns(), columns);
+    QCOMPARE(workspace.view.rows(), rows);
+    QCOMPARE(workspace.view.cellWidth(), cellWidth);
+    QCOMPARE(workspace.view.cellHeight(), cellHeight);
+
+    // An empty workspace shows the lines only: one 1 px line on each inner cell boundary,
+    // none on the outer edges.
+    const QImage image = workspace.image();
+    const int midRow = static_cast<int>(cellHeight / 2);
+    const int midColumn = static_cast<int>(cellWidth / 2);
+    const QList<int> vertical = linesAlong(image, Qt::Horizontal, midRow);
+    const QList<int> horizontal = linesAlong(image, Qt::Vertical, midColumn);
+    QCOMPARE(static_cast<qint64>(vertical.size()), columns - 1);
+    QCOMPARE(static_cast<qint64>(horizontal.size()), rows - 1);
+    for (qsizetype i = 0; i < vertical.size(); ++i) {
+        QVERIFY2(std::abs(vertical[i] - static_cast<double>(i + 1) * cellWidth) <= 1.0,
+                 qPrintable(QStringLiteral("vertical line %1 at %2").arg(i).arg(vertical[i])));
+    }
+    for (qsizetype i = 0; i < horizontal.size(); ++i) {
+        QVERIFY2(std::abs(horizontal[i] - static_cast<double>(i + 1) * cellHeight) <= 1.0,
+                 qPrintable(QStringLiteral("horizontal line %1 at %2").arg(i).arg(horizontal[i])));
+    }
+    if (!vertical.isEmpty()) {
+        // White at 6 % over the surface.
+        const QColor surface = Theme::color(ColorRole::surface);
+        const QRgb line = image.pixel(vertical.first(), midRow);
+        QVERIFY(qRed(line) > surface.red() && qRed(line) < surface.red() + 20);
+    }
+}
+
+void TestGridWorkspaceView::followsTheParentsSize() {
+    ProviderScope scope;
+    QWidget parent;
+    auto* layout = new QVBoxLayout(&parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new GridWorkspaceView(scope);
+    layout->addWidget(view);
+    parent.resize(1000, 500);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QCOMPARE(view->size(), QSize(1000, 500));
+    QCOMPARE(view->columns(), qint64{4});
+
+    parent.resize(440, 320);
+    QTRY_COMPARE(view->size(), QSize(440, 320));
+    QCOMPARE(view->columns(), qint64{2});
+    QCOMPARE(view->rows(), qint64{2});
+    QCOMPARE(view->cellWidth(), 220.0);
+}
+
+void TestGridWorkspaceView::gridPainterShouldRepaint_data() {
+    QTest::addColumn<GridPainter>("previous");
+    QTest::addColumn<GridPainter>("next");
+    QTest::addColumn<bool>("repaint");
+
+    const double nan = std::nan("");
+    const GridPainter base{4, 3, 250.0, 160.0};
+    QTest::newRow("same values") << base << base << false;
+    QTest::newRow("columns") << base << GridPainter{5, 3, 250.0, 160.0} << true;
+    QTest::newRow("rows") << base << GridPainter{4, 2, 250.0, 160.0} << true;
+    QTest::newRow("cell width") << base << GridPainter{4, 3, 250.5, 160.0} << true;
+    QTest::newRow("cell height") << base << GridPainter{4, 3, 250.0, 160.25} << true;
+    QTest::newRow("NaN on both sides")
+        << GridPainter{4, 3, nan, 160.0} << GridPainter{4, 3, nan, 160.0} << true;
+}
+
+void TestGridWorkspaceView::gridPainterShouldRepaint() {
+    QFETCH(GridPainter, previous);
+    QFETCH(GridPainter, next);
+    QFETCH(bool, repaint);
+    QCOMPARE(next.shouldRepaint(previous), repaint);
+}
+
+void TestGridWorkspaceView::gridIsRedrawnOnlyWhenItsValuesChange() {
+    Workspace workspace;
+    workspace.image();
+    const int drawn = workspace.view.gridPaintCount();
+    QCOMPARE(drawn, 1);
+
+    // New workspace states alone leave the lines as they are.
+    workspace.controller.addDefaultItem();
+    workspace.controller.setActive(QStringLiteral("nothing"));
+    Workspace::settle();
+    workspace.image();
+    QCOMPARE(workspace.view.gridPaintCount(), drawn);
+
+    // A resize changes a cell size and draws the lines again.
+    workspace.view.resize(1001, 480);
+    workspace.image();
+    QCOMPARE(workspace.view.gridPaintCount(), drawn + 1);
+}
+
+void TestGridWorkspaceView::cardGeometryAndActiveBorder() {
+    Workspace workspace;  // cells of 250 × 160
+    workspace.place(1, 2, 2, 1);
+    const QString other = workspace.place(0, 0, 1, 1);
+    QCOMPARE(workspace.view.cardCount(), 2);
+    QCOMPARE(workspace.view.cardRect(0), QRectF(250, 320, 500, 160));
+
+    const QColor primary = Theme::color(ColorRole::primary);
+    const QColor fill = Theme::color(ColorRole::surfaceContainerLow);
+    const QPoint onBorder(500, 321);  // inside the top border, away from the corners
+    const QPoint inside(500, 360);
+
+    workspace.controller.setActive(workspace.item(0).id);
+    Workspace::settle();
+    QVERIFY(workspace.view.isCardActive(0));
+    QVERIFY(!workspace.view.isCardActive(1));
+    QCOMPARE(workspace.view.accessibleDescription(), workspace.item(0).title);
+    QImage image = workspace.image();
+    QVERIFY(sameColor(image.pixel(onBorder), primary));
+    QVERIFY(sameColor(image.pixel(inside), fill));
+
+    workspace.controller.setActive(other);
+    Workspace::settle();
+    QVERIFY(!workspace.view.isCardActive(0));
+    QCOMPARE(workspace.view.accessibleDescription(), workspace.item(1).title);
+    image = workspace.image();
+    QVERIFY(!sameColor(image.pixel(onBorder), primary));
+    QVERIFY(!sameColor(image.pixel(onBorder), fill));  // transparent: the grid shows through
+    QVERIFY(sameColor(image.pixel(inside), fill));     // the inner area did not move
+    QVERIFY(!workspace.view.accessibleName().isEmpty());
+}
+
+void TestGridWorkspaceView::gripShowsTheResizeCursor() {
+    Workspace workspace;
+    workspace.place(0, 0, 2, 2);
+    QTest::mouseMove(&workspace.view, workspace.gripOf(0));
+    QCOMPARE(workspace.view.cursor().shape(), Qt::SizeFDiagCursor);
+    QTest::mouseMove(&workspace.view, workspace.centerOf(0));
+    QCOMPARE(workspace.view.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestGridWorkspaceView::tap_data() {
+    QTest::addColumn<bool>("onGrip");
+    QTest::addColumn<QPoint>("wiggle");
+
+    const int below = QApplication::startDragDistance() - 1;
+    QTest::newRow("body") << false << QPoint();
+    QTest::newRow("grip") << true << QPoint();
+    QTest::newRow("body, moved less than the drag distance") << false << QPoint(below, 0);
+    QTest::newRow("grip, moved less than the drag distance") << true << QPoint(0, below);
+}
+
+void TestGridWorkspaceView::tap() {
+    QFETCH(bool, onGrip);
+    QFETCH(QPoint, wiggle);
+
+    Workspace workspace;
+    workspace.place(0, 0, 2, 2);
+    const QString other = workspace.place(2, 0, 2, 2);
+    QCOMPARE(workspace.controller.state()->activeItemId, other);
+    QSignalSpy installs(&workspace.controller, &StateNotifier::changed);
+
+    const QPoint at = onGrip ? workspace.gripOf(0) : workspace.centerOf(0);
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, at);
+    QTest::mouseMove(&workspace.view, at + wiggle);
+    QCOMPARE(installs.size(), 0);  // nothing until the button comes up
+    QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, at + wiggle);
+    Workspace::settle();
+
+    QCOMPARE(installs.size(), 1);
+    QCOMPARE(workspace.controller.state()->activeItemId, workspace.item(0).id);
+    QCOMPARE(workspace.item(0).x, qint64{0});
+    QCOMPARE(workspace.item(0).w, qint64{2});
+    QVERIFY(workspace.view.isCardActive(0));
+}
+
+void TestGridWorkspaceView::moveDrag_data() {
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<qint64>("x");
+    QTest::addColumn<qint64>("y");
+
+    // The item starts at column 1, row 1, 2 × 1, with 4 columns of 250 and rows of 160.
+    QTest::newRow("124 right stays") << QPoint(124, 0) << qint64{1} << qint64{1};
+    QTest::newRow("125 right, one column") << QPoint(125, 0) << qint64{2} << qint64{1};
+    QTest::newRow("125 left, one column") << QPoint(-125, 0) << qint64{0} << qint64{1};
+    QTest::newRow("half a row down") << QPoint(0, 80) << qint64{1} << qint64{2};
+    QTest::newRow("half a row up") << QPoint(0, -80) << qint64{1} << qint64{0};
+    QTest::newRow("just under half a row up") << QPoint(0, -79) << qint64{1} << qint64{1};
+    QTest::newRow("past the right edge") << QPoint(5000, 0) << qint64{2} << qint64{1};
+    QTest::newRow("past the left edge") << QPoint(-5000, 0) << qint64{0} << qint64{1};
+    QTest::newRow("past the top edge") << QPoint(0, -5000) << qint64{1} << qint64{0};
+    QTest::newRow("below the view") << QPoint(0, 320) << qint64{1} << qint64{3};
+}
+
+void TestGridWorkspaceView::moveDrag() {
+    QFETCH(QPoint, delta);
+    QFETCH(qint64, x);
+    QFETCH(qint64, y);
+
+    Workspace workspace;
+    workspace.place(1, 1, 2, 1);
+    const QString other = workspace.place(0, 2, 1, 1);
+    QCOMPARE(workspace.controller.state()->activeItemId, other);
+    const QString title = workspace.item(0).title;
+    QSignalSpy installs(&workspace.controller, &StateNotifier::changed);
+
+    workspace.drag(workspace.centerOf(0), delta);
+
+    // Even a step that stays on its cell installs a state and makes the item active.
+    QCOMPARE(installs.size(), 1);
+    QCOMPARE(workspace.item(0).x, x);
+    QCOMPARE(workspace.item(0).y, y);
+    QCOMPARE(workspace.item(0).w, qint64{2});
+    QCOMPARE(workspace.item(0).title, title);
+    QCOMPARE(workspace.controller.state()->activeItemId, workspace.item(0).id);
+    QCOMPARE(workspace.view.cardRect(0),
+             QRectF(static_cast<double>(x) * 250, static_cast<double>(y) * 160, 500, 160));
+    QVERIFY(workspace.view.isCardActive(0));
+}
+
+void TestGridWorkspaceView::moveJumpsOverAnItemOnceThePlaceIsFree() {
+    Workspace workspace;
+    workspace.place(0, 0, 1, 1);
+    workspace.place(1, 0, 1, 1);
+    const QPoint from = workspace.centerOf(0);
+
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&workspace.view, from + QPoint(250, 0));
+    Workspace::settle();
+    QCOMPARE(workspace.item(0).x, qint64{0});  // refused: the other item is there
+    QCOMPARE(workspace.view.cardRect(0).left(), 0.0);
+    QTest::mouseMove(&workspace.view, from + QPoint(500, 0));
+    Workspace::settle();
+    QCOMPARE(workspace.item(0).x, qint64{2});
+    QCOMPARE(workspace.item(1).x, qint64{1});
+    QCOMPARE(workspace.view.cardRect(0).left(), 500.0);
+    QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + QPoint(500, 0));
+}
+
+void TestGridWorkspaceView::resizeDrag_data() {
+    QTest::addColumn<QPointF>("cells");
+    QTest::addColumn<qint64>("w");
+    QTest::addColumn<qint64>("h");
+
+    // A 2 × 2 item at column 0, row 0, with 4 columns.
+    QTest::newRow("1.5 right, 0.4 up") << QPointF(1.5, -0.4) << qint64{4} << qint64{2};
+    QTest::newRow("half a cell each way") << QPointF(-0.5, 0.5) << qint64{1} << qint64{3};
+    QTest::newRow("up and left past the first cell") << QPointF(-5, -5) << qint64{1} << qint64{1};
+    QTest::newRow("past the right edge") << QPointF(9, 0) << qint64{4} << qint64{2};
+}
+
+void TestGridWorkspaceView::resizeDrag() {
+    QFETCH(QPointF, cells);
+    QFETCH(qint64, w);
+    QFETCH(qint64, h);
+
+    Workspace workspace;
+    workspace.place(0, 0, 2, 2);
+    const QString other = workspace.place(3, 2, 1, 1);
+    QCOMPARE(workspace.controller.state()->activeItemId, other);
+    const QPoint from = workspace.gripOf(0);
+    const QPoint delta(qRound(cells.x() * 250), qRound(cells.y() * 160));
+
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, from);
+    // Travel that starts the drag but stays within the same cell count.
+    QTest::mouseMove(&workspace.view, from + QPoint(QApplication::startDragDistance(), 0));
+    QCOMPARE(workspace.controller.state()->activeItemId, workspace.item(0).id);
+    QCOMPARE(workspace.item(0).w, qint64{2});
+    QTest::mouseMove(&workspace.view, from + delta);
+    Workspace::settle();
+    QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + delta);
+    Workspace::settle();
+
+    QCOMPARE(workspace.item(0).w, w);
+    QCOMPARE(workspace.item(0).h, h);
+    QCOMPARE(workspace.item(0).x, qint64{0});  // a grip drag never moves the item
+    QCOMPARE(workspace.item(0).y, qint64{0});
+    QCOMPARE(workspace.view.cardRect(0).size(),
+             QSizeF(static_cast<double>(w) * 250, static_cast<double>(h) * 160));
+}
+
+void TestGridWorkspaceView::dragSurvivesRebuilds() {
+    Workspace workspace;
+    workspace.place(0, 0, 1, 1);
+    const QPoint from = workspace.centerOf(0);
+
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&workspace.view, from + QPoint(250, 0));
+    Workspace::settle();
+    QCOMPARE(workspace.item(0).x, qint64{1});
+
+    // Other commands rebuild the view mid-drag: a new item appears, another becomes active.
+    workspace.controller.addDefaultItem();
+    Workspace::settle();
+    QCOMPARE(workspace.view.cardCount(), 2);
+    workspace.controller.setActive(workspace.item(1).id);
+    Workspace::settle();
+
+    // The displacement still counts from the press, not from where the card stands now.
+    QTest::mouseMove(&workspace.view, from + QPoint(250, 160));
+    Workspace::settle();
+    QCOMPARE(workspace.item(0).x, qint64{1});
+    QCOMPARE(workspace.item(0).y, qint64{1});
+    QTest::mouseMove(&workspace.view, from + QPoint(750, 320));
+    Workspace::settle();
+    QCOMPARE(workspace.item(0).x, qint64{3});
+    QCOMPARE(workspace.item(0).y, qint64{2});
+    QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + QPoint(750, 320));
+    Workspace::settle();
+
+    // The drag has ended: moving without the button does nothing.
+    QSignalSpy installs(&workspace.controller, &StateNotifier::changed);
+    QTest::mouseMove(&workspace.view, from);
+    Workspace::settle();
+    QCOMPARE(installs.size(), 0);
+}
+
+void TestGridWorkspaceView::itemBeyondTheVisibleColumnsCannotBePressed() {
+    Workspace workspace(QSize(440, 320));  // two columns
+    const QString visible = workspace.place(0, 0, 1, 1);
+    const QString beyond = workspace.place(2, 0, 2, 2);
+    workspace.controller.setActive(visible);
+    Workspace::settle();
+    QSignalSpy installs(&workspace.controller, &StateNotifier::changed);
+
+    for (const QPoint at : {QPoint(330, 80), QPoint(439, 10), QPoint(500, 80)}) {
+        QTest::mouseClick(&workspace.view, Qt::LeftButton, {}, at);
+        Workspace::settle();
+    }
+    QCOMPARE(installs.size(), 0);
+    QCOMPARE(workspace.controller.state()->activeItemId, visible);
+    // Nothing of it is painted: the empty column shows only the surface and the lines.
+    const QImage image = workspace.image();
+    QVERIFY(sameColor(image.pixel(330, 80), Theme::color(ColorRole::surface)));
+
+    // Widened far enough, it comes into view and takes presses.
+    workspace.view.resize(1000, 320);
+    QCOMPARE(workspace.view.cardRect(1), QRectF(500, 0, 500, 320));
+    QTest::mouseClick(&workspace.view, Qt::LeftButton, {}, workspace.centerOf(1));
+    Workspace::settle();
+    QCOMPARE(workspace.controller.state()->activeItemId, beyond);
+}
+
+QTEST_MAIN(TestGridWorkspaceView)
+#include "tst_grid_workspace_view.moc"
