@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -13,7 +14,7 @@ qint64 saturatingAdd(qint64 a, qint64 b) {
     return sum;
 }
 
-// Candidate positions (inclusive ranges) that one item rules out.
+// Candidate positions (inclusive ranges, within the scanned ones) that one item rules out.
 struct Blocked {
     qint64 rowStart;
     qint64 rowEnd;
@@ -21,59 +22,88 @@ struct Blocked {
     qint64 colEnd;
 };
 
-// Coverage counts over the columns 0 .. size-1 with range add and "first column with no
-// coverage". Counts never go below zero, so a zero minimum means an uncovered column.
+// How many blocked ranges cover each column, and per block of 64 columns how many columns no
+// range covers, so that the first free column is found without looking at every column.
+// Items of a board never overlap, so the columns touched by all updates together stay close to
+// the number of cells in the scanned area plus a few per item.
 class ColumnCoverage {
 public:
     explicit ColumnCoverage(qint64 size)
-        : size_(size), min_(4 * static_cast<size_t>(size), 0),
-          lazy_(4 * static_cast<size_t>(size), 0) {}
-
-    void add(qint64 from, qint64 to, int delta) { add(1, 0, size_ - 1, from, to, delta); }
-
-    std::optional<qint64> firstUncovered() const {
-        if (min_[1] != 0) {
-            return std::nullopt;
+        : count_(static_cast<size_t>(size), 0), free_((static_cast<size_t>(size) + 63) / 64, 0) {
+        for (size_t column = 0; column < count_.size(); ++column) {
+            ++free_[column / 64];
         }
-        size_t node = 1;
-        qint64 lo = 0;
-        qint64 hi = size_ - 1;
-        // Lazy values sit on nodes whose whole range they cover; descending into a child whose
-        // minimum plus the pending values above is zero finds the leftmost zero.
-        qint64 pending = 0;
-        while (lo < hi) {
-            pending += lazy_[node];
-            const qint64 mid = lo + (hi - lo) / 2;
-            if (min_[2 * node] + pending == 0) {
-                node = 2 * node;
-                hi = mid;
-            } else {
-                node = 2 * node + 1;
-                lo = mid + 1;
+    }
+
+    void cover(qint64 from, qint64 to) {
+        for (auto column = static_cast<size_t>(from); column <= static_cast<size_t>(to); ++column) {
+            if (count_[column]++ == 0) {
+                --free_[column / 64];
             }
         }
-        return lo;
+    }
+
+    void uncover(qint64 from, qint64 to) {
+        for (auto column = static_cast<size_t>(from); column <= static_cast<size_t>(to); ++column) {
+            if (--count_[column] == 0) {
+                ++free_[column / 64];
+            }
+        }
+    }
+
+    std::optional<qint64> firstUncovered() const {
+        for (size_t block = 0; block < free_.size(); ++block) {
+            if (free_[block] == 0) {
+                continue;
+            }
+            for (size_t column = block * 64;; ++column) {
+                if (count_[column] == 0) {
+                    return static_cast<qint64>(column);
+                }
+            }
+        }
+        return std::nullopt;
     }
 
 private:
-    void add(size_t node, qint64 lo, qint64 hi, qint64 from, qint64 to, int delta) {
-        if (to < lo || hi < from) {
-            return;
+    std::vector<qint32> count_;
+    std::vector<qint32> free_;
+};
+
+// The blocked ranges grouped by one row each (a counting sort, since rows are bounded by the
+// scan): `at(row)` lists the indices of the ranges whose key is that row.
+class RowBuckets {
+public:
+    template <typename Key>
+    RowBuckets(const std::vector<Blocked>& blocked, qint64 rows, Key key)
+        : offsets_(static_cast<size_t>(rows) + 1, 0), indices_(blocked.size()) {
+        for (const auto& b : blocked) {
+            ++offsets_[static_cast<size_t>(key(b)) + 1];
         }
-        if (from <= lo && hi <= to) {
-            min_[node] += delta;
-            lazy_[node] += delta;
-            return;
+        std::partial_sum(offsets_.begin(), offsets_.end(), offsets_.begin());
+        std::vector<qint32> next(offsets_.begin(), offsets_.end() - 1);
+        for (size_t i = 0; i < blocked.size(); ++i) {
+            indices_[static_cast<size_t>(next[static_cast<size_t>(key(blocked[i]))]++)] =
+                static_cast<qint32>(i);
         }
-        const qint64 mid = lo + (hi - lo) / 2;
-        add(2 * node, lo, mid, from, to, delta);
-        add(2 * node + 1, mid + 1, hi, from, to, delta);
-        min_[node] = std::min(min_[2 * node], min_[2 * node + 1]) + lazy_[node];
     }
 
-    qint64 size_;
-    std::vector<qint64> min_;
-    std::vector<qint64> lazy_;
+    template <typename Visit>
+    void forEach(qint64 row, Visit visit) const {
+        const auto r = static_cast<size_t>(row);
+        for (auto i = offsets_[r]; i < offsets_[r + 1]; ++i) {
+            visit(indices_[static_cast<size_t>(i)]);
+        }
+    }
+
+    bool empty(qint64 row) const {
+        const auto r = static_cast<size_t>(row);
+        return offsets_[r] == offsets_[r + 1];
+    }
+
+private:
+    std::vector<qint32> offsets_;
+    std::vector<qint32> indices_;
 };
 
 }  // namespace
@@ -100,43 +130,27 @@ std::optional<FreePlaceFinder::Place> FreePlaceFinder::find(const std::vector<Do
         }
     }
 
-    // The first free row is row 0 or the row right after some blocked range ends.
-    std::vector<qint64> rows{0};
-    for (const auto& b : blocked) {
-        if (b.rowEnd < last) {
-            rows.push_back(b.rowEnd + 1);
-        }
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-
-    std::vector<const Blocked*> byStart;
-    std::vector<const Blocked*> byEnd;
-    byStart.reserve(blocked.size());
-    for (const auto& b : blocked) {
-        byStart.push_back(&b);
-    }
-    byEnd = byStart;
-    std::sort(byStart.begin(), byStart.end(),
-              [](const Blocked* a, const Blocked* b) { return a->rowStart < b->rowStart; });
-    std::sort(byEnd.begin(), byEnd.end(),
-              [](const Blocked* a, const Blocked* b) { return a->rowEnd < b->rowEnd; });
-
+    const RowBuckets starts(blocked, limit, [](const Blocked& b) { return b.rowStart; });
+    const RowBuckets ends(blocked, limit, [](const Blocked& b) { return b.rowEnd; });
     ColumnCoverage coverage(limit);
-    size_t nextStart = 0;
-    size_t nextEnd = 0;
-    for (const qint64 row : rows) {
-        while (nextStart < byStart.size() && byStart[nextStart]->rowStart <= row) {
-            coverage.add(byStart[nextStart]->colStart, byStart[nextStart]->colEnd, +1);
-            ++nextStart;
+    for (qint64 row = 0; row <= last; ++row) {
+        // A row can be the first with room only if it is row 0 or some range ended just above
+        // it: coverage only grows otherwise, and every row above was full.
+        const bool someEnded = row > 0 && !ends.empty(row - 1);
+        if (someEnded) {
+            ends.forEach(row - 1, [&](qint32 i) {
+                const auto& b = blocked[static_cast<size_t>(i)];
+                coverage.uncover(b.colStart, b.colEnd);
+            });
         }
-        // Every range that ended before this row started before it too, so it was added.
-        while (nextEnd < byEnd.size() && byEnd[nextEnd]->rowEnd < row) {
-            coverage.add(byEnd[nextEnd]->colStart, byEnd[nextEnd]->colEnd, -1);
-            ++nextEnd;
-        }
-        if (const auto column = coverage.firstUncovered()) {
-            return Place{*column, row};
+        starts.forEach(row, [&](qint32 i) {
+            const auto& b = blocked[static_cast<size_t>(i)];
+            coverage.cover(b.colStart, b.colEnd);
+        });
+        if (row == 0 || someEnded) {
+            if (const auto column = coverage.firstUncovered()) {
+                return Place{*column, row};
+            }
         }
     }
     return std::nullopt;
