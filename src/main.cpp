@@ -1,6 +1,43 @@
 #include <QApplication>
+#include <QLoggingCategory>
+#include <cstdio>
+
+#include "application/providers/provider_scope.h"
+#include "presentation/pages/file_manager_app.h"
+#include "presentation/pages/file_manager_page.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/center/center_area.h"
+
+namespace {
+
+QtMessageHandler defaultMessageHandler = nullptr;
+
+// The save-workspace lines go to stderr exactly as written, without the category prefix that
+// Qt's default format puts before messages of a named category; every other message keeps
+// Qt's format.
+void writeMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (context.category && qstrcmp(context.category, workspaceSaveLog().categoryName()) == 0) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        std::fflush(stderr);
+        return;
+    }
+    defaultMessageHandler(type, context, message);
+}
+
+// The desktop host gives a new window this size, the usual one for a desktop application.
+constexpr int kInitialWidth = 1280;
+constexpr int kInitialHeight = 720;
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    defaultMessageHandler = qInstallMessageHandler(writeMessage);
     QApplication app(argc, argv);
-    return 0;
+    Theme::apply(app);
+
+    ProviderScope scope;
+    FileManagerApp shell(scope);
+    shell.page().resize(kInitialWidth, kInitialHeight);
+    shell.show();
+    return QApplication::exec();
 }

@@ -4,6 +4,7 @@
 enum class ColorRole {
     primary,
     onPrimary,
+    secondary,
     primaryContainer,
     onPrimaryContainer,
     secondaryContainer,
@@ -22,4 +23,6 @@ enum class ColorRole {
     inverseOnSurface,
     grey700,
     error,
+    // Behind dialogs, at 32 % opacity.
+    scrim,
 };

@@ -11,26 +11,50 @@ namespace {
 
 QRgb rgbOf(ColorRole role) {
     switch (role) {
-        case ColorRole::primary: return 0xD0BCFF;
-        case ColorRole::onPrimary: return 0x381E72;
-        case ColorRole::primaryContainer: return 0x4F378B;
-        case ColorRole::onPrimaryContainer: return 0xEADDFF;
-        case ColorRole::secondaryContainer: return 0x4A4458;
-        case ColorRole::onSecondaryContainer: return 0xE8DEF8;
-        case ColorRole::surface: return 0x141218;
-        case ColorRole::onSurface: return 0xE6E0E9;
-        case ColorRole::onSurfaceVariant: return 0xCAC4D0;
-        case ColorRole::outline: return 0x938F99;
-        case ColorRole::outlineVariant: return 0x49454F;
-        case ColorRole::surfaceContainerLowest: return 0x0F0D13;
-        case ColorRole::surfaceContainerLow: return 0x1D1B20;
-        case ColorRole::surfaceContainer: return 0x211F26;
-        case ColorRole::surfaceContainerHigh: return 0x2B2930;
-        case ColorRole::surfaceContainerHighest: return 0x36343B;
-        case ColorRole::inverseSurface: return 0xE6E0E9;
-        case ColorRole::inverseOnSurface: return 0x322F35;
-        case ColorRole::grey700: return 0x616161;
-        case ColorRole::error: return 0xF2B8B5;
+        case ColorRole::primary:
+            return 0xD0BCFF;
+        case ColorRole::onPrimary:
+            return 0x381E72;
+        case ColorRole::secondary:
+            return 0xCCC2DC;
+        case ColorRole::primaryContainer:
+            return 0x4F378B;
+        case ColorRole::onPrimaryContainer:
+            return 0xEADDFF;
+        case ColorRole::secondaryContainer:
+            return 0x4A4458;
+        case ColorRole::onSecondaryContainer:
+            return 0xE8DEF8;
+        case ColorRole::surface:
+            return 0x141218;
+        case ColorRole::onSurface:
+            return 0xE6E0E9;
+        case ColorRole::onSurfaceVariant:
+            return 0xCAC4D0;
+        case ColorRole::outline:
+            return 0x938F99;
+        case ColorRole::outlineVariant:
+            return 0x49454F;
+        case ColorRole::surfaceContainerLowest:
+            return 0x0F0D13;
+        case ColorRole::surfaceContainerLow:
+            return 0x1D1B20;
+        case ColorRole::surfaceContainer:
+            return 0x211F26;
+        case ColorRole::surfaceContainerHigh:
+            return 0x2B2930;
+        case ColorRole::surfaceContainerHighest:
+            return 0x36343B;
+        case ColorRole::inverseSurface:
+            return 0xE6E0E9;
+        case ColorRole::inverseOnSurface:
+            return 0x322F35;
+        case ColorRole::grey700:
+            return 0x616161;
+        case ColorRole::error:
+            return 0xF2B8B5;
+        case ColorRole::scrim:
+            return 0x000000;
     }
     return 0xFF00FF;
 }
@@ -50,8 +74,7 @@ public:
         return render(size, 1.0, mode);
     }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State,
-                         qreal scale) override {
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
         return render(size, scale, mode);
     }
 
@@ -83,7 +106,9 @@ private:
 
 }  // namespace
 
-QColor Theme::color(ColorRole role) { return QColor::fromRgb(rgbOf(role)); }
+QColor Theme::color(ColorRole role) {
+    return QColor::fromRgb(rgbOf(role));
+}
 
 QColor Theme::color(ColorRole role, double alpha) {
     QColor c = color(role);
@@ -91,7 +116,9 @@ QColor Theme::color(ColorRole role, double alpha) {
     return c;
 }
 
-QString Theme::css(ColorRole role) { return color(role).name(QColor::HexRgb); }
+QString Theme::css(ColorRole role) {
+    return color(role).name(QColor::HexRgb);
+}
 
 QString Theme::css(ColorRole role, double alpha) {
     const QColor c = color(role);
@@ -109,10 +136,27 @@ QFont Theme::font(int pixelSize, QFont::Weight weight) {
     return f;
 }
 
-QFont Theme::titleSmall() { return font(14, QFont::Medium); }
-QFont Theme::bodySmall() { return font(12, QFont::Normal); }
-QFont Theme::bodyMedium() { return font(14, QFont::Normal); }
-QFont Theme::labelLarge() { return font(14, QFont::Medium); }
+QFont Theme::titleSmall() {
+    return font(14, QFont::Medium);
+}
+QFont Theme::bodySmall() {
+    return font(12, QFont::Normal);
+}
+QFont Theme::bodyMedium() {
+    return font(14, QFont::Normal);
+}
+QFont Theme::labelLarge() {
+    return font(14, QFont::Medium);
+}
+QFont Theme::titleLarge() {
+    return font(22, QFont::Normal);
+}
+QFont Theme::headlineSmall() {
+    return font(24, QFont::Normal);
+}
+QFont Theme::tabLabel() {
+    return font(13, QFont::Normal);
+}
 
 QIcon Theme::icon(const QString& name, ColorRole role) {
     return QIcon(new TintedSvgIconEngine(QStringLiteral(":/icons/%1.svg").arg(name), color(role)));
@@ -142,31 +186,84 @@ void Theme::apply(QApplication& app) {
     app.setStyleSheet(styleSheet());
 }
 
+QColor Theme::stateLayer(ColorRole base, ColorRole content, double opacity) {
+    const QColor b = color(base);
+    const QColor c = color(content);
+    const auto mix = [opacity](int under, int over) {
+        return qRound(under + (over - under) * opacity);
+    };
+    return QColor(mix(b.red(), c.red()), mix(b.green(), c.green()), mix(b.blue(), c.blue()));
+}
+
 QString Theme::styleSheet() {
-    // Component looks shared by every view. Widgets add only what is specific to them.
+    // Component looks shared by every view. Widgets add only what is specific to them. Focus
+    // rings use the secondary role so they never read as the primary-coloured active marks.
     QString sheet = QStringLiteral(R"(
 QToolTip { background: %inverseSurface; color: %inverseOnSurface; border: none;
            border-radius: 4px; padding: 4px 8px; }
-QMenu { background: %surfaceContainer; color: %onSurface; border-radius: 4px; padding: 4px 0; }
-QMenu::item { min-height: 48px; padding: 0 16px; }
-QMenu::item:selected { background: rgba(230, 224, 233, 20); }
+QMenu { background: %surfaceContainer; color: %onSurface; border-radius: 4px; padding: 8px 0;
+        min-width: 112px; }
+QMenu::item { min-height: 48px; max-height: 48px; padding: 0 12px; }
+QMenu::item:selected { background: %onSurface@0.08; }
+QMenu::separator { height: 1px; background: %outlineVariant; margin: 8px 0; }
 QToolButton[iconButton="true"] { border: none; border-radius: 20px; background: transparent; }
-QToolButton[iconButton="true"]:hover { background: rgba(202, 196, 208, 20); }
-QToolButton[iconButton="true"]:pressed { background: rgba(202, 196, 208, 31); }
-QToolButton[iconButton="true"]:focus { border: 2px solid %primary; }
+QToolButton[iconButton="true"]:hover { background: %onSurfaceVariant@0.08; }
+QToolButton[iconButton="true"]:pressed { background: %onSurfaceVariant@0.12; }
+QToolButton[iconButton="true"]:focus { border: 2px solid %secondary; }
+QToolButton[chipClose="true"] { border: none; border-radius: 12px; background: transparent; }
+QToolButton[chipClose="true"]:hover { background: %onSurfaceVariant@0.08; }
+QToolButton[chipClose="true"]:pressed { background: %onSurfaceVariant@0.12; }
+QPushButton[buttonStyle="filled"] { background: %primary; color: %onPrimary; border: none;
+    border-radius: 20px; min-height: 40px; max-height: 40px; padding: 0 24px; }
+QPushButton[buttonStyle="filled"]:hover { background: %primaryHover; }
+QPushButton[buttonStyle="filled"]:pressed { background: %primaryPressed; }
+QPushButton[buttonStyle="filled"]:focus { border: 2px solid %secondary; background: %primaryPressed; }
+QPushButton[buttonStyle="text"] { background: transparent; color: %primary; border: none;
+    border-radius: 20px; min-height: 40px; max-height: 40px; padding: 0 12px; }
+QPushButton[buttonStyle="text"]:hover { background: %primary@0.08; }
+QPushButton[buttonStyle="text"]:pressed { background: %primary@0.12; }
+QPushButton[buttonStyle="text"]:focus { border: 2px solid %secondary; }
+QLineEdit { background: transparent; color: %onSurface; border: 1px solid %outline;
+    border-radius: 4px; padding: 0 15px; min-height: 54px;
+    selection-background-color: %primary; selection-color: %onPrimary; }
+QLineEdit:hover { border-color: %onSurface; }
+QLineEdit:focus { border: 2px solid %primary; padding: 0 14px; }
+QFrame#dialogCard { background: %surfaceContainerHigh; border-radius: 28px; }
+QLabel#dialogTitle { color: %onSurface; }
+QLabel#dialogMessage { color: %onSurfaceVariant; }
 QScrollBar:horizontal { height: 6px; background: transparent; }
 QScrollBar:vertical { width: 6px; background: transparent; }
 QScrollBar::handle { background: %outlineVariant; border-radius: 3px; }
+QScrollBar::handle:horizontal { min-width: 24px; }
+QScrollBar::handle:vertical { min-height: 24px; }
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )");
+    // Longer keys first, so "%primaryHover" is not read as "%primary" followed by "Hover".
+    const std::pair<const char*, QString> derived[] = {
+        {"%primaryHover", stateLayer(ColorRole::primary, ColorRole::onPrimary, 0.08).name()},
+        {"%primaryPressed", stateLayer(ColorRole::primary, ColorRole::onPrimary, 0.12).name()},
+        {"%onSurfaceVariant@0.08", css(ColorRole::onSurfaceVariant, 0.08)},
+        {"%onSurfaceVariant@0.12", css(ColorRole::onSurfaceVariant, 0.12)},
+        {"%onSurface@0.08", css(ColorRole::onSurface, 0.08)},
+        {"%primary@0.08", css(ColorRole::primary, 0.08)},
+        {"%primary@0.12", css(ColorRole::primary, 0.12)},
+    };
+    for (const auto& [key, value] : derived) {
+        sheet.replace(QLatin1String(key), value);
+    }
     const std::pair<const char*, ColorRole> roles[] = {
         {"%inverseSurface", ColorRole::inverseSurface},
         {"%inverseOnSurface", ColorRole::inverseOnSurface},
+        {"%surfaceContainerHigh", ColorRole::surfaceContainerHigh},
         {"%surfaceContainer", ColorRole::surfaceContainer},
+        {"%onSurfaceVariant", ColorRole::onSurfaceVariant},
         {"%onSurface", ColorRole::onSurface},
+        {"%onPrimary", ColorRole::onPrimary},
         {"%primary", ColorRole::primary},
+        {"%secondary", ColorRole::secondary},
         {"%outlineVariant", ColorRole::outlineVariant},
+        {"%outline", ColorRole::outline},
     };
     for (const auto& [key, role] : roles) {
         sheet.replace(QLatin1String(key), css(role));

@@ -28,11 +28,18 @@ public:
     static QFont bodySmall();
     static QFont bodyMedium();
     static QFont labelLarge();
+    // The top bar's title 22/28, a dialog's headline 24/32, a tab chip's label 13.
+    static QFont titleLarge();
+    static QFont headlineSmall();
+    static QFont tabLabel();
     static QFont font(int pixelSize, QFont::Weight weight);
 
     // A Material icon from the resources (":/icons/<name>.svg"), recoloured to the role, drawn
     // crisp at every device pixel ratio.
     static QIcon icon(const QString& name, ColorRole role = ColorRole::onSurfaceVariant);
+
+    // `base` with `content` laid over it at `opacity`: Material's hover and pressed states.
+    static QColor stateLayer(ColorRole base, ColorRole content, double opacity);
 
     static QString styleSheet();
 };

@@ -1,0 +1,18 @@
+#include "presentation/pages/file_manager_app.h"
+
+#include <QGuiApplication>
+
+#include "presentation/pages/file_manager_page.h"
+
+FileManagerApp::FileManagerApp(ProviderScope& scope) {
+    const QString title = QString::fromLatin1(kTitle);
+    QGuiApplication::setApplicationName(title);
+    QGuiApplication::setApplicationDisplayName(title);
+    page_ = std::make_unique<FileManagerPage>(scope, title);
+}
+
+FileManagerApp::~FileManagerApp() = default;
+
+void FileManagerApp::show() {
+    page_->show();
+}

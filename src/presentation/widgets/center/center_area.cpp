@@ -1,0 +1,76 @@
+#include "presentation/widgets/center/center_area.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "application/providers/layout_provider.h"
+#include "application/providers/provider_scope.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/center/tab_strip.h"
+
+Q_LOGGING_CATEGORY(workspaceSaveLog, "fm.workspace.save", QtInfoMsg)
+
+namespace {
+
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("centerDivider"));
+        setFixedHeight(CenterArea::kDividerHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::color(ColorRole::outlineVariant));
+    }
+};
+
+TabStripCallbacks tabCommands(LayoutController& layout) {
+    return {
+        .onSelect = [&layout](const QString& id) { layout.setActiveTab(id); },
+        .onClose = [&layout](const QString& id) { layout.closeTab(id); },
+        .onRename = [&layout](const QString& id,
+                              const QString& title) { layout.renameTab(id, title); },
+        .onDuplicate = [&layout](const QString& id) { layout.duplicateTab(id); },
+        .onSaveWorkspace = [](const QString& id) { CenterArea::saveWorkspace(id); },
+    };
+}
+
+}  // namespace
+
+void CenterArea::saveWorkspace(const QString& tabId) {
+    qCInfo(workspaceSaveLog).noquote() << QStringLiteral("[TODO] save workspace for tab=") + tabId;
+}
+
+CenterArea::CenterArea(ProviderScope& scope, QWidget* parent)
+    : QWidget(parent),
+      scope_(scope),
+      tabStrip_(new TabStrip(
+          tabCommands(scope.watch(layoutControllerProvider, this, [this]() { sync(); })), this)),
+      workspaceView_(createWorkspaceView(scope)) {
+    setObjectName(QStringLiteral("centerArea"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(tabStrip_);
+    column->addWidget(new Divider(this));
+    column->addWidget(workspaceView_, 1);
+    sync();
+}
+
+// The grid workspace goes here: `return new GridWorkspaceView(scope, this);`. Until then an
+// empty area takes its place, so the strip and divider already sit where they belong.
+QWidget* CenterArea::createWorkspaceView(ProviderScope& scope) {
+    Q_UNUSED(scope);
+    auto* placeholder = new QWidget(this);
+    placeholder->setObjectName(QStringLiteral("workspacePlaceholder"));
+    placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return placeholder;
+}
+
+void CenterArea::sync() {
+    const LayoutStatePtr& state = scope_.read(layoutControllerProvider).state();
+    tabStrip_->setTabs(state->tabs, state->activeTabId);
+}

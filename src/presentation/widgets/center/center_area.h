@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QWidget>
+
+#include "application/state/layout_state.h"
+
+class ProviderScope;
+class TabStrip;
+
+// The save-workspace requests: one info line per request, enabled by default.
+Q_DECLARE_LOGGING_CATEGORY(workspaceSaveLog)
+
+// The middle column of the page: the tab strip, a divider, and the grid workspace below.
+// It watches the layout state itself and hands the strip the tabs and the tab commands.
+class CenterArea : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDividerHeight = 1;
+
+    explicit CenterArea(ProviderScope& scope, QWidget* parent = nullptr);
+
+    TabStrip* tabStrip() const { return tabStrip_; }
+    QWidget* workspaceView() const { return workspaceView_; }
+
+    // The save-workspace hook. Saving is not built yet; the request is only logged.
+    static void saveWorkspace(const QString& tabId);
+
+private:
+    QWidget* createWorkspaceView(ProviderScope& scope);
+    void sync();
+
+    ProviderScope& scope_;
+    TabStrip* tabStrip_;
+    QWidget* workspaceView_;
+};
