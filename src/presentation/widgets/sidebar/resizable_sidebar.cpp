@@ -1,0 +1,328 @@
+#include "presentation/widgets/sidebar/resizable_sidebar.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
+
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/sidebar/sidebar_icon_button.h"
+
+namespace {
+
+constexpr int kIconSize = 24;
+constexpr int kButtonSize = 40;
+constexpr int kGap = 4;
+
+// A solid bar in one colour role.
+class ColorBar : public QWidget {
+public:
+    ColorBar(ColorRole role, QWidget* parent) : QWidget(parent), role_(role) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::color(role_)); }
+
+private:
+    ColorRole role_;
+};
+
+// The strip on the inner edge that takes horizontal drags. It reports the pointer's total
+// horizontal displacement since the press, in global coordinates: the strip itself moves while
+// the sidebar follows the pointer, so local positions would drift.
+class ResizeHandle : public ColorBar {
+public:
+    ResizeHandle(std::function<void()> onStart, std::function<void(double)> onMove,
+                 std::function<void()> onEnd, QWidget* parent)
+        : ColorBar(ColorRole::grey700, parent),
+          onStart_(std::move(onStart)),
+          onMove_(std::move(onMove)),
+          onEnd_(std::move(onEnd)) {
+        setObjectName(QStringLiteral("resizeHandle"));
+        setAccessibleName(QStringLiteral("サイドバーの幅"));
+        setFixedWidth(ResizableSidebar::kHandleWidth);
+        setCursor(Qt::SizeHorCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) {
+            event->ignore();
+            return;
+        }
+        pressed_ = true;
+        pressX_ = event->globalPosition().x();
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!pressed_ || !(event->buttons() & Qt::LeftButton)) {
+            return;
+        }
+        const double displacement = event->globalPosition().x() - pressX_;
+        if (!dragging_) {
+            if (std::abs(displacement) < QApplication::startDragDistance()) {
+                return;
+            }
+            dragging_ = true;
+            onStart_();
+        }
+        onMove_(displacement);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) {
+            return;
+        }
+        pressed_ = false;
+        if (dragging_) {
+            dragging_ = false;
+            onEnd_();
+        }
+    }
+
+private:
+    std::function<void()> onStart_;
+    std::function<void(double)> onMove_;
+    std::function<void()> onEnd_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    double pressX_ = 0;
+};
+
+// Screen readers announce the handle as the separator it is, not as an anonymous pane.
+QAccessibleInterface* accessibleForHandle(const QString&, QObject* object) {
+    if (auto* handle = dynamic_cast<ResizeHandle*>(object)) {
+        return new QAccessibleWidget(handle, QAccessible::Separator);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ResizableSidebar::ResizableSidebar(SidebarSide side, QWidget* parent)
+    : QWidget(parent), side_(side) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleForHandle);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+
+    setObjectName(side == SidebarSide::left ? QStringLiteral("leftSidebar")
+                                            : QStringLiteral("rightSidebar"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    rail_ = new QWidget(this);
+    rail_->setObjectName(QStringLiteral("sidebarRail"));
+    auto* railColumn = new QVBoxLayout(rail_);
+    railColumn->setContentsMargins(0, kGap, 0, 0);
+    auto* open =
+        new SidebarIconButton(QStringLiteral("menu"),
+                              side == SidebarSide::left ? QStringLiteral("左サイドバーを開く")
+                                                        : QStringLiteral("右サイドバーを開く"),
+                              kIconSize, kButtonSize, rail_);
+    open->setObjectName(QStringLiteral("openButton"));
+    connect(open, &QToolButton::clicked, this, [this]() {
+        if (auto onToggle = config_.onToggle) {
+            onToggle();
+        }
+    });
+    railColumn->addWidget(open, 0, Qt::AlignHCenter);
+    railColumn->addStretch(1);
+    root->addWidget(rail_);
+
+    animation_ = new QVariantAnimation(this);
+    animation_->setDuration(kAnimationMs);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (expanded_) {
+            applyWidth(value.toDouble());
+        }
+    });
+
+    setFixedWidth(qRound(config_.collapsedWidth));
+}
+
+ResizableSidebar::~ResizableSidebar() = default;
+
+void ResizableSidebar::setConfig(const ResizableSidebarConfig& config) {
+    config_ = config;
+    if (!config_.isVisible) {
+        showRail();
+        return;
+    }
+    if (!expanded_) {
+        // Switching forms is never animated.
+        showExpanded();
+        animation_->stop();
+        applyWidth(config_.width);
+    } else {
+        animateTo(config_.width);
+    }
+    panel_->setConfig(config_.panel);
+}
+
+void ResizableSidebar::showRail() {
+    disposeExpanded();
+    animation_->stop();
+    rail_->show();
+    setFixedWidth(qRound(config_.collapsedWidth));
+}
+
+void ResizableSidebar::showExpanded() {
+    rail_->hide();
+    expanded_ = new QWidget(this);
+    expanded_->setObjectName(QStringLiteral("sidebarExpanded"));
+    auto* row = new QHBoxLayout(expanded_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    panelArea_ = new QWidget(expanded_);
+    panelArea_->setObjectName(QStringLiteral("panelArea"));
+    auto* column = new QVBoxLayout(panelArea_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader(panelArea_));
+    auto* divider = new ColorBar(ColorRole::outlineVariant, panelArea_);
+    divider->setObjectName(QStringLiteral("sidebarDivider"));
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+    panel_ = new SidebarPanel(panelArea_);
+    column->addWidget(panel_, 1);
+
+    auto* handle = new ResizeHandle([this]() { beginDrag(); },
+                                    [this](double displacement) { dragBy(displacement); },
+                                    [this]() { endDrag(); }, expanded_);
+    if (side_ == SidebarSide::left) {
+        row->addWidget(panelArea_);
+        row->addWidget(handle);
+    } else {
+        row->addWidget(handle);
+        row->addWidget(panelArea_);
+    }
+    layout()->addWidget(expanded_);
+    expanded_->show();
+}
+
+void ResizableSidebar::disposeExpanded() {
+    dragging_ = false;
+    if (!expanded_) {
+        return;
+    }
+    // The panel list goes at once, taking its edit state with it; going first, its editor
+    // cannot commit when hiding the sidebar takes its focus away.
+    delete panel_;
+    expanded_->hide();
+    layout()->removeWidget(expanded_);
+    // Later, because the collapse may have been asked from the header's own close button.
+    expanded_->deleteLater();
+    expanded_ = nullptr;
+    panelArea_ = nullptr;
+}
+
+QWidget* ResizableSidebar::buildHeader(QWidget* parent) {
+    auto* header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("sidebarHeader"));
+    header->setFixedHeight(kHeaderHeight);
+
+    auto* add = new SidebarIconButton(QStringLiteral("more_horiz"), QStringLiteral("追加"),
+                                      kIconSize, kButtonSize, header);
+    add->setObjectName(QStringLiteral("addButton"));
+    connect(add, &QToolButton::clicked, this, [this, add]() { openAddMenu(add); });
+
+    const bool left = side_ == SidebarSide::left;
+    auto* close = new SidebarIconButton(
+        left ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
+        QStringLiteral("閉じる"), kIconSize, kButtonSize, header);
+    close->setObjectName(QStringLiteral("closeButton"));
+    connect(close, &QToolButton::clicked, this, [this]() {
+        if (auto onToggle = config_.onToggle) {
+            onToggle();
+        }
+    });
+
+    // The add menu stands at the window's edge, the close button next to the handle.
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addSpacing(kGap);
+    row->addWidget(left ? static_cast<QWidget*>(add) : close);
+    row->addStretch(1);
+    row->addWidget(left ? static_cast<QWidget*>(close) : add);
+    row->addSpacing(kGap);
+    return header;
+}
+
+void ResizableSidebar::openAddMenu(QToolButton* button) {
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("addMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Twelve entries: compact rows instead of the usual 48 px ones.
+    menu->setStyleSheet(
+        QStringLiteral("QMenu::item { min-height: 20px; padding: 4px 24px 4px 16px; }"));
+    for (const SidebarSectionType type : config_.sectionTypes) {
+        QAction* action = menu->addAction(SidebarSectionTypeLabel::title(type));
+        action->setData(static_cast<int>(type));
+    }
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+        const auto type = static_cast<SidebarSectionType>(action->data().toInt());
+        if (auto onAdd = config_.onAddSection) {
+            onAdd(type);
+        }
+    });
+    const int x = side_ == SidebarSide::left ? 0 : button->width() - menu->sizeHint().width();
+    menu->popup(button->mapToGlobal(QPoint(x, button->height())));
+}
+
+void ResizableSidebar::animateTo(double width) {
+    if (dragging_) {
+        animation_->stop();
+        applyWidth(width);
+        return;
+    }
+    const bool running = animation_->state() == QAbstractAnimation::Running;
+    if (running ? animation_->endValue().toDouble() == width : shownWidth_ == width) {
+        return;
+    }
+    animation_->stop();
+    animation_->setStartValue(shownWidth_);
+    animation_->setEndValue(width);
+    animation_->start();
+}
+
+void ResizableSidebar::applyWidth(double width) {
+    shownWidth_ = width;
+    const int pixels = qRound(width);
+    panelArea_->setFixedWidth(pixels);
+    setFixedWidth(pixels + kHandleWidth);
+}
+
+void ResizableSidebar::beginDrag() {
+    dragging_ = true;
+    dragStartWidth_ = config_.width;
+    animation_->stop();
+    applyWidth(config_.width);
+}
+
+void ResizableSidebar::dragBy(double displacement) {
+    // From the width at the start plus the whole displacement, not from the last build's width:
+    // movements that arrive before a rebuild all count, and the edge stays under the pointer,
+    // also after the width has stopped at a bound.
+    const double signedDisplacement = side_ == SidebarSide::left ? displacement : -displacement;
+    const double width = std::max(config_.minWidth,
+                                  std::min(dragStartWidth_ + signedDisplacement, config_.maxWidth));
+    if (auto onWidthChanged = config_.onWidthChanged) {
+        onWidthChanged(width);
+    }
+}
+
+void ResizableSidebar::endDrag() {
+    dragging_ = false;
+}

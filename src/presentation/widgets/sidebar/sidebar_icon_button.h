@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QToolButton>
+
+// A Material icon button of the sidebars: a themed icon, its tooltip as the accessible name,
+// and the name of its icon kept as the "iconName" property so the button can be told apart.
+class SidebarIconButton : public QToolButton {
+    Q_OBJECT
+public:
+    SidebarIconButton(const QString& iconName, const QString& toolTip, int iconSize, int size,
+                      QWidget* parent = nullptr);
+};
