@@ -118,26 +118,37 @@ BENCHMARK(BM_MoveCommandAlone)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
 
-// Heap the view holds per item: built, rebuilt and painted once, measured before it goes.
+// Heap a view holds: built, rebuilt and painted once, measured before it goes.
+double viewBytes(ProviderScope& scope) {
+    const size_t before = mallinfo2().uordblks;
+    auto view = std::make_unique<GridWorkspaceView>(scope);
+    view->resize(kViewSize);
+    view->show();
+    QCoreApplication::processEvents();
+    const size_t after = mallinfo2().uordblks;
+    view.reset();
+    QCoreApplication::processEvents();
+    return static_cast<double>(after) - static_cast<double>(before);
+}
+
+// What each item adds to a view, over a view of the same size on a workspace with one item
+// (the window's buffers and the cached grid lines are the same for both).
 void BM_ViewMemoryPerItem(benchmark::State& state) {
+    ProviderScope baselineScope;
+    fill(baselineScope.read(workspaceControllerProvider), 0);
     ProviderScope scope;
     auto& controller = scope.read(workspaceControllerProvider);
     fill(controller, state.range(0));
     const auto items = static_cast<double>(controller.state()->items->size());
+    double baseline = 0.0;
     double bytes = 0.0;
     for (auto _ : state) {
-        const size_t before = mallinfo2().uordblks;
-        auto view = std::make_unique<GridWorkspaceView>(scope);
-        view->resize(kViewSize);
-        view->show();
-        QCoreApplication::processEvents();
-        const size_t after = mallinfo2().uordblks;
-        bytes = static_cast<double>(after) - static_cast<double>(before);
-        view.reset();
-        QCoreApplication::processEvents();
+        baseline = viewBytes(baselineScope);
+        bytes = viewBytes(scope);
     }
+    state.counters["view_bytes_1_item"] = baseline;
     state.counters["view_bytes"] = bytes;
-    state.counters["bytes_per_item"] = bytes / items;
+    state.counters["bytes_per_item"] = (bytes - baseline) / (items - 1.0);
 }
 BENCHMARK(BM_ViewMemoryPerItem)
     ->Arg(1000)

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,6 +63,12 @@ struct Workspace {
     }
 
     QImage image() { return view.grab().toImage(); }
+
+    // What the window shows now, without painting anything anew: catches missed repaints.
+    QImage screen() {
+        settle();
+        return view.screen()->grabWindow(view.winId()).toImage();
+    }
 };
 
 bool sameColor(QRgb pixel, const QColor& expected) {
@@ -105,6 +112,7 @@ private slots:
     void resizeDrag_data();
     void resizeDrag();
     void dragSurvivesRebuilds();
+    void screenAndPressesFollowAMovedCard();
     void itemBeyondTheVisibleColumnsCannotBePressed();
 };
 
@@ -441,6 +449,34 @@ void TestGridWorkspaceView::dragSurvivesRebuilds() {
     QTest::mouseMove(&workspace.view, from);
     Workspace::settle();
     QCOMPARE(installs.size(), 0);
+}
+
+void TestGridWorkspaceView::screenAndPressesFollowAMovedCard() {
+    Workspace workspace;
+    const QString moved = workspace.place(0, 0, 1, 1);
+    const QString other = workspace.place(3, 2, 1, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(&workspace.view));
+    const QColor fill = Theme::color(ColorRole::surfaceContainerLow);
+    const QColor surface = Theme::color(ColorRole::surface);
+    const QPoint oldPlace(60, 100);
+    const QPoint newPlace(310, 100);
+    QVERIFY(sameColor(workspace.screen().pixel(oldPlace), fill));
+
+    workspace.drag(workspace.centerOf(0), QPoint(250, 0));
+    QCOMPARE(workspace.item(0).x, qint64{1});
+    const QImage shown = workspace.screen();
+    QVERIFY(sameColor(shown.pixel(oldPlace), surface));
+    QVERIFY(sameColor(shown.pixel(newPlace), fill));
+
+    // Presses find the card where it stands now.
+    workspace.controller.setActive(other);
+    Workspace::settle();
+    QTest::mouseClick(&workspace.view, Qt::LeftButton, {}, oldPlace);
+    Workspace::settle();
+    QCOMPARE(workspace.controller.state()->activeItemId, other);
+    QTest::mouseClick(&workspace.view, Qt::LeftButton, {}, newPlace);
+    Workspace::settle();
+    QCOMPARE(workspace.controller.state()->activeItemId, moved);
 }
 
 void TestGridWorkspaceView::itemBeyondTheVisibleColumnsCannotBePressed() {
