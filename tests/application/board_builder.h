@@ -24,8 +24,8 @@ public:
 
     static WorkspaceStatePtr state(std::vector<DockedItemPtr> items,
                                    std::optional<QString> activeId = std::nullopt) {
-        return std::make_shared<const WorkspaceState>(WorkspaceState{
-            kStandardGrid, makeSharedList(std::move(items)), std::move(activeId)});
+        return std::make_shared<const WorkspaceState>(
+            WorkspaceState{kStandardGrid, makeSharedList(std::move(items)), std::move(activeId)});
     }
 
     static constexpr qint64 kPerRow = 500;

@@ -25,12 +25,24 @@ public:
     std::vector<DockedItemPtr> make(BoardKind kind) {
         items_.clear();
         switch (kind) {
-            case BoardKind::scattered: scattered(); break;
-            case BoardKind::beyondTheEdge: beyondTheEdge(); break;
-            case BoardKind::hugeAndTiny: hugeAndTiny(); break;
-            case BoardKind::fullRows: fullRows(); break;
-            case BoardKind::noFreePlace: tile(0, 0, kLimit + 1, kLimit + 1); break;
-            case BoardKind::oneHole: oneHole(); break;
+            case BoardKind::scattered:
+                scattered();
+                break;
+            case BoardKind::beyondTheEdge:
+                beyondTheEdge();
+                break;
+            case BoardKind::hugeAndTiny:
+                hugeAndTiny();
+                break;
+            case BoardKind::fullRows:
+                fullRows();
+                break;
+            case BoardKind::noFreePlace:
+                tile(0, 0, kLimit + 1, kLimit + 1);
+                break;
+            case BoardKind::oneHole:
+                oneHole();
+                break;
         }
         std::shuffle(items_.begin(), items_.end(), random_);
         return items_;
@@ -49,9 +61,9 @@ private:
                 return false;
             }
         }
-        items_.push_back(std::make_shared<const DockedItem>(DockedItem{
-            QString::number(BoardBuilder::kFirstId + static_cast<qint64>(items_.size())), x, y, w,
-            h, QStringLiteral("Item %1").arg(items_.size() + 1)}));
+        items_.push_back(std::make_shared<const DockedItem>(
+            DockedItem{QString::number(BoardBuilder::kFirstId + static_cast<qint64>(items_.size())),
+                       x, y, w, h, QStringLiteral("Item %1").arg(items_.size() + 1)}));
         return true;
     }
 
@@ -66,10 +78,18 @@ private:
     void beyondTheEdge() {
         for (qint64 i = 0; i < 60; ++i) {
             switch (between(0, 3)) {
-                case 0: tryAdd(between(990, 1010), between(0, 6), between(1, 3), between(1, 3)); break;
-                case 1: tryAdd(between(0, 1010), between(990, 1010), between(1, 3), between(1, 3)); break;
-                case 2: tryAdd(kMax - between(1, 5), between(0, 4), between(1, 1), 1); break;
-                default: tryAdd(between(0, 8), kMax - 3, 2, 3); break;
+                case 0:
+                    tryAdd(between(990, 1010), between(0, 6), between(1, 3), between(1, 3));
+                    break;
+                case 1:
+                    tryAdd(between(0, 1010), between(990, 1010), between(1, 3), between(1, 3));
+                    break;
+                case 2:
+                    tryAdd(kMax - between(1, 5), between(0, 4), between(1, 1), 1);
+                    break;
+                default:
+                    tryAdd(between(0, 8), kMax - 3, 2, 3);
+                    break;
             }
         }
         // Row 0 blocked up to the last columns, so the answer sits at the right edge or below.

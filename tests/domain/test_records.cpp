@@ -21,8 +21,8 @@ qint64 nowMicros() {
 
 bool isDecimal(const QString& text) {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-           });
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
 }
 
 DockedItem item(qint64 x, qint64 y, qint64 w, qint64 h) {
@@ -97,12 +97,12 @@ void RecordsTest::nextValue_data() {
     QTest::addColumn<qint64>("expected");
     QTest::newRow("clock ahead") << qint64{1'700'000'000'000'000} << qint64{5}
                                  << qint64{1'700'000'000'000'000};
-    QTest::newRow("same microsecond") << qint64{1'700'000'000'000'000}
-                                      << qint64{1'700'000'000'000'000}
-                                      << qint64{1'700'000'000'000'001};
-    QTest::newRow("clock behind (set back)") << qint64{1'600'000'000'000'000}
-                                             << qint64{1'700'000'000'000'000}
-                                             << qint64{1'700'000'000'000'001};
+    QTest::newRow("same microsecond")
+        << qint64{1'700'000'000'000'000} << qint64{1'700'000'000'000'000}
+        << qint64{1'700'000'000'000'001};
+    QTest::newRow("clock behind (set back)")
+        << qint64{1'600'000'000'000'000} << qint64{1'700'000'000'000'000}
+        << qint64{1'700'000'000'000'001};
     QTest::newRow("first id") << qint64{1'700'000'000'000'000} << qint64{0}
                               << qint64{1'700'000'000'000'000};
     QTest::newRow("last below the largest") << kMax << kMax - 1 << kMax;
@@ -123,23 +123,21 @@ void RecordsTest::sectionTitles_data() {
     QTest::newRow("openedItems") << SidebarSectionType::openedItems
                                  << QStringLiteral("開いている項目");
     QTest::newRow("rootFolders") << SidebarSectionType::rootFolders << QStringLiteral("管理ルート");
-    QTest::newRow("folderHistory") << SidebarSectionType::folderHistory
-                                   << QStringLiteral("フォルダ履歴");
+    QTest::newRow("folderHistory")
+        << SidebarSectionType::folderHistory << QStringLiteral("フォルダ履歴");
     QTest::newRow("fileHistory") << SidebarSectionType::fileHistory
                                  << QStringLiteral("ファイル履歴");
-    QTest::newRow("activeFolderInfo") << SidebarSectionType::activeFolderInfo
-                                      << QStringLiteral("アクティブフォルダ情報");
-    QTest::newRow("activeFileInfo") << SidebarSectionType::activeFileInfo
-                                    << QStringLiteral("アクティブファイル情報");
-    QTest::newRow("workspaceTags") << SidebarSectionType::workspaceTags
-                                   << QStringLiteral("ワークスペースタグ");
-    QTest::newRow("folderTags") << SidebarSectionType::folderTags
-                                << QStringLiteral("フォルダタグ");
+    QTest::newRow("activeFolderInfo")
+        << SidebarSectionType::activeFolderInfo << QStringLiteral("アクティブフォルダ情報");
+    QTest::newRow("activeFileInfo")
+        << SidebarSectionType::activeFileInfo << QStringLiteral("アクティブファイル情報");
+    QTest::newRow("workspaceTags")
+        << SidebarSectionType::workspaceTags << QStringLiteral("ワークスペースタグ");
+    QTest::newRow("folderTags") << SidebarSectionType::folderTags << QStringLiteral("フォルダタグ");
     QTest::newRow("fileTags") << SidebarSectionType::fileTags << QStringLiteral("ファイルタグ");
     QTest::newRow("tagList") << SidebarSectionType::tagList << QStringLiteral("タグ一覧");
     QTest::newRow("search") << SidebarSectionType::search << QStringLiteral("検索");
-    QTest::newRow("shortcuts") << SidebarSectionType::shortcuts
-                               << QStringLiteral("ショートカット");
+    QTest::newRow("shortcuts") << SidebarSectionType::shortcuts << QStringLiteral("ショートカット");
 }
 
 void RecordsTest::sectionTitles() {
@@ -210,31 +208,30 @@ void RecordsTest::trim_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
     // Every member of the set, alone on each side of a word.
-    const char16_t spaces[] = {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0,
-                               0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
-                               0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F,
-                               0x3000, 0xFEFF};
+    const char16_t spaces[] = {0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085,
+                               0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
+                               0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028,
+                               0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF};
     for (const char16_t c : spaces) {
         const QString s(QChar{c});
-        QTest::addRow("U+%04X", unsigned{c}) << s + QStringLiteral("ab c") + s + s
-                                             << QStringLiteral("ab c");
+        QTest::addRow("U+%04X", unsigned{c})
+            << s + QStringLiteral("ab c") + s + s << QStringLiteral("ab c");
     }
     // Look-alikes that are not white space here stay, at either end.
     const char16_t kept[] = {0x200B, 0x180E, 0x2060, 0x00AD, 0x200C, 0x200D, 0x3164};
     for (const char16_t c : kept) {
         const QString s(QChar{c});
-        QTest::addRow("keeps U+%04X", unsigned{c}) << s + QStringLiteral(" a ") + s
-                                                   << s + QStringLiteral(" a ") + s;
+        QTest::addRow("keeps U+%04X", unsigned{c})
+            << s + QStringLiteral(" a ") + s << s + QStringLiteral(" a ") + s;
     }
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("only ideographic and BOM")
-        << QStringLiteral("\u3000\uFEFF \u3000") << QString();
-    QTest::newRow("inner space kept") << QStringLiteral("\u3000タブ\u3000名\uFEFF")
-                                      << QStringLiteral("タブ\u3000名");
+    QTest::newRow("only ideographic and BOM") << QStringLiteral("\u3000\uFEFF \u3000") << QString();
+    QTest::newRow("inner space kept")
+        << QStringLiteral("\u3000タブ\u3000名\uFEFF") << QStringLiteral("タブ\u3000名");
     QTest::newRow("zero width space blocks trimming behind it")
         << QStringLiteral(" \u200B x") << QStringLiteral("\u200B x");
-    QTest::newRow("surrogate pair kept") << QStringLiteral(" \U0001F600 ")
-                                         << QStringLiteral("\U0001F600");
+    QTest::newRow("surrogate pair kept")
+        << QStringLiteral(" \U0001F600 ") << QStringLiteral("\U0001F600");
 }
 
 void RecordsTest::trim() {
