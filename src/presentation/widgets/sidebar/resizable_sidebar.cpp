@@ -265,8 +265,8 @@ void ResizableSidebar::openAddMenu(QToolButton* button) {
     menu->setObjectName(QStringLiteral("addMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Twelve entries: compact rows instead of the usual 48 px ones.
-    menu->setStyleSheet(
-        QStringLiteral("QMenu::item { min-height: 20px; padding: 4px 24px 4px 16px; }"));
+    menu->setStyleSheet(QStringLiteral(
+        "QMenu::item { min-height: 20px; max-height: 20px; padding: 4px 24px 4px 16px; }"));
     for (const SidebarSectionType type : config_.sectionTypes) {
         QAction* action = menu->addAction(SidebarSectionTypeLabel::title(type));
         action->setData(static_cast<int>(type));

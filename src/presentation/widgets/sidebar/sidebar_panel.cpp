@@ -26,7 +26,7 @@ constexpr int kListMargin = 8;
 constexpr int kRowSpacing = 8;
 constexpr qreal kRowRadius = 12;
 constexpr int kSmallIcon = 18;
-constexpr int kSmallButton = 32;
+constexpr int kSmallButton = 28;
 constexpr int kHandleIcon = 24;
 constexpr int kTitleLineHeight = 28;
 constexpr int kSubtitleLineHeight = 16;
@@ -57,11 +57,38 @@ public:
     }
     const QString& text() const { return text_; }
 
+    // The inline editor takes this line's place, at exactly its size, so a row keeps its height
+    // while it is being edited.
+    void hostEditor(QWidget* editor) {
+        editor_ = editor;
+        editor->setParent(this);
+        editor->setGeometry(rect());
+        editor->show();
+        update();
+    }
+
+    void releaseEditor(QWidget* keeper) {
+        QWidget* editor = editor_;
+        editor_ = nullptr;
+        editor->hide();
+        editor->setParent(keeper);
+        update();
+    }
+
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text_), height()}; }
     QSize minimumSizeHint() const override { return {0, height()}; }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        if (editor_) {
+            editor_->setGeometry(rect());
+        }
+    }
+
     void paintEvent(QPaintEvent*) override {
+        if (editor_) {
+            return;
+        }
         QPainter painter(this);
         painter.setPen(Theme::color(role_));
         const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, width());
@@ -71,6 +98,7 @@ protected:
 private:
     ColorRole role_;
     QString text_;
+    QWidget* editor_ = nullptr;
 };
 
 // A solid bar in one colour role.
@@ -125,16 +153,16 @@ public:
         handle->setFixedSize(kHandleIcon, kHandleIcon);
         handle->setCursor(Qt::OpenHandCursor);
 
-        textColumn_ = new QVBoxLayout;
-        textColumn_->setContentsMargins(0, 0, 0, 0);
-        textColumn_->setSpacing(0);
-        textColumn_->addWidget(title_);
-        textColumn_->addWidget(subtitle_);
+        auto* textColumn = new QVBoxLayout;
+        textColumn->setContentsMargins(0, 0, 0, 0);
+        textColumn->setSpacing(0);
+        textColumn->addWidget(title_);
+        textColumn->addWidget(subtitle_);
 
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 6, 8, 6);
-        row->setSpacing(2);
-        row->addLayout(textColumn_, 1);
+        row->setContentsMargins(12, 6, 8, 6);
+        row->setSpacing(0);
+        row->addLayout(textColumn, 1);
         row->addWidget(edit);
         row->addWidget(remove);
         row->addSpacing(4);
@@ -157,9 +185,7 @@ public:
 
     void showEditor(QLineEdit* editor) {
         editor_ = editor;
-        title_->hide();
-        textColumn_->insertWidget(0, editor);
-        editor->show();
+        title_->hostEditor(editor);
     }
 
     // Gives the editor back to `keeper`, which holds it between edits.
@@ -167,12 +193,8 @@ public:
         if (!editor_) {
             return;
         }
-        QLineEdit* editor = editor_;
         editor_ = nullptr;
-        editor->hide();
-        textColumn_->removeWidget(editor);
-        editor->setParent(keeper);
-        title_->show();
+        title_->releaseEditor(keeper);
     }
 
     void setLifted(bool lifted) {
@@ -228,7 +250,6 @@ private:
     QString id_;
     RowHost& host_;
     SidebarItemPtr item_;
-    QVBoxLayout* textColumn_ = nullptr;
     TextLine* title_ = nullptr;
     TextLine* subtitle_ = nullptr;
     QLineEdit* editor_ = nullptr;
@@ -390,11 +411,10 @@ public:
         editor_->setPlaceholderText(SidebarPanel::editorHint());
         editor_->setAccessibleName(SidebarPanel::editorHint());
         editor_->setFont(Theme::bodyMedium());
-        editor_->setFixedHeight(kTitleLineHeight);
         editor_->setStyleSheet(
             QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid %2;"
-                           " border-radius: 4px; padding: 0 8px; selection-background-color: %3;"
-                           " selection-color: %4; }"
+                           " border-radius: 4px; padding: 0 8px; min-height: 0px;"
+                           " selection-background-color: %3; selection-color: %4; }"
                            "QLineEdit:focus { border: 2px solid %3; padding: 0 7px; }")
                 .arg(Theme::css(ColorRole::onSurface), Theme::css(ColorRole::outline),
                      Theme::css(ColorRole::primary), Theme::css(ColorRole::onPrimary)));
