@@ -1,0 +1,684 @@
+#include <QtTest/qtestspontaneevent.h>
+#include <QApplication>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <memory>
+
+#include "application/providers/layout_provider.h"
+#include "application/providers/provider_scope.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/tab_strip.h"
+
+namespace {
+
+// Messages of the save-workspace category, with the number of tabs open when each was written.
+struct LoggedLine {
+    QtMsgType type;
+    QString text;
+    qsizetype tabsWhenWritten;
+};
+std::vector<LoggedLine> loggedLines;
+LayoutController* loggingController = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (context.category && qstrcmp(context.category, "fm.workspace.save") == 0) {
+        const qsizetype tabs =
+            loggingController ? static_cast<qsizetype>(loggingController->state()->tabs->size())
+                              : -1;
+        loggedLines.push_back({type, text, tabs});
+        return;
+    }
+    previousHandler(type, context, text);
+}
+
+QString logLine(const QString& id) {
+    return QStringLiteral("[TODO] save workspace for tab=") + id;
+}
+
+int tapInterval() {
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+}  // namespace
+
+class TstCenterArea : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProviderScope> scope_;
+    std::unique_ptr<QWidget> window_;
+    CenterArea* area_ = nullptr;
+
+    LayoutController& layout() { return scope_->read(layoutControllerProvider); }
+    const LayoutState& state() { return *layout().state(); }
+    TabStrip* strip() { return area_->tabStrip(); }
+    QString tabId(qsizetype index) { return (*state().tabs)[static_cast<size_t>(index)]->id; }
+
+    void addTabs(int count) {
+        for (int i = 0; i < count; ++i) {
+            layout().addTab();
+        }
+        settle();
+    }
+
+    // Lets the queued rebuild run.
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    QWidget* chip(const QString& title) {
+        for (QWidget* widget : strip()->visibleChips()) {
+            if (widget->accessibleName() == title) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    QToolButton* closeIcon(QWidget* chipWidget) {
+        return chipWidget->findChild<QToolButton*>(QStringLiteral("tabChipClose"));
+    }
+
+    // Window coordinates of a point of a widget, for the input that routes like a real pointer.
+    QPoint inWindow(QWidget* widget, QPoint local) { return widget->mapTo(window_.get(), local); }
+    QPoint inWindow(QWidget* widget) { return inWindow(widget, widget->rect().center()); }
+    QWindow* handle() { return window_->windowHandle(); }
+
+    void press(QWidget* widget, Qt::MouseButton button) {
+        QTest::mousePress(handle(), button, {}, inWindow(widget));
+    }
+    void click(QWidget* widget) {
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, inWindow(widget));
+    }
+
+    QMenu* openMenu(const QString& title) {
+        QWidget* target = chip(title);
+        if (!target) {
+            return nullptr;
+        }
+        press(target, Qt::RightButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu) {
+            QTest::mouseRelease(handle(), Qt::RightButton, {}, inWindow(target));
+        }
+        return menu;
+    }
+
+    void choose(QMenu* menu, const QString& entry) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                settle();
+                return;
+            }
+        }
+        QFAIL("menu entry missing");
+    }
+
+    static QDialog* openDialog() {
+        return qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    }
+
+    static QList<QPushButton*> buttons(QDialog* dialog) {
+        QList<QPushButton*> found = dialog->findChildren<QPushButton*>();
+        std::sort(found.begin(), found.end(),
+                  [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        return found;
+    }
+
+    static QStringList texts(const QList<QPushButton*>& list) {
+        QStringList result;
+        for (QPushButton* button : list) {
+            result << button->text();
+        }
+        return result;
+    }
+
+    static QPushButton* button(QDialog* dialog, const QString& text) {
+        for (QPushButton* candidate : buttons(dialog)) {
+            if (candidate->text() == text) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    // Answers a dialog the way a person would: a button, Enter, Escape or a press on the scrim.
+    void answer(QDialog* dialog, const QString& how) {
+        if (how == QLatin1String("<enter>")) {
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        } else if (how == QLatin1String("<escape>")) {
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+        } else if (how == QLatin1String("<outside>")) {
+            QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, QPoint(3, 3));
+        } else {
+            QPushButton* target = button(dialog, how);
+            QVERIFY2(target, qPrintable(how));
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+        settle();
+    }
+
+    // Makes sure a test's own dialog does not outlive it.
+    void closeLeftovers() {
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        settle();
+    }
+
+private slots:
+    void initTestCase() {
+        Theme::apply(*qApp);
+        previousHandler = qInstallMessageHandler(captureMessage);
+    }
+
+    void init() {
+        scope_ = std::make_unique<ProviderScope>();
+        window_ = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(window_.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        area_ = new CenterArea(*scope_, window_.get());
+        column->addWidget(area_);
+        window_->resize(800, 400);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        loggingController = &layout();
+        loggedLines.clear();
+    }
+
+    void cleanup() {
+        closeLeftovers();
+        window_.reset();
+        loggingController = nullptr;
+        scope_.reset();
+    }
+
+    void layoutStacksStripDividerAndWorkspace() {
+        QCOMPARE(strip()->height(), 40);
+        QCOMPARE(strip()->width(), area_->width());
+        auto* divider = area_->findChild<QWidget*>(QStringLiteral("centerDivider"));
+        QVERIFY(divider);
+        QCOMPARE(divider->geometry(), QRect(0, 40, area_->width(), 1));
+        QCOMPARE(area_->workspaceView()->geometry(),
+                 QRect(0, 41, area_->width(), area_->height() - 41));
+    }
+
+    void chipsShowTheState_data() {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("activeIndex");  // -1: an id that no tab bears
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("one tab") << 0 << 0 << QStringList{QStringLiteral("Tab 1")};
+        QTest::newRow("three tabs, last active")
+            << 2 << 2
+            << QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 2"),
+                           QStringLiteral("Tab 3")};
+        QTest::newRow("three tabs, first active")
+            << 2 << 0
+            << QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 2"),
+                           QStringLiteral("Tab 3")};
+        QTest::newRow("unknown active id")
+            << 1 << -1 << QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 2")};
+    }
+
+    void chipsShowTheState() {
+        QFETCH(int, added);
+        QFETCH(int, activeIndex);
+        QFETCH(QStringList, titles);
+        addTabs(added);
+        layout().setActiveTab(activeIndex < 0 ? QStringLiteral("nope") : tabId(activeIndex));
+        settle();
+
+        const QList<QWidget*> chips = strip()->visibleChips();
+        QCOMPARE(chips.size(), titles.size());
+        const bool canClose = titles.size() > 1;
+        const QImage picture = window_->grab().toImage();
+        const QColor surface = Theme::color(ColorRole::surface);
+        for (int i = 0; i < chips.size(); ++i) {
+            QWidget* widget = chips[i];
+            QCOMPARE(widget->accessibleName(), titles[i]);
+            QCOMPARE(closeIcon(widget)->isVisible(), canClose);
+            if (i > 0) {
+                QCOMPARE(widget->x(), chips[i - 1]->geometry().right() + 1 + TabStrip::kChipGap);
+            }
+            // The label is never cut: the chip is wider than the text.
+            QVERIFY(widget->width() > QFontMetrics(Theme::tabLabel()).horizontalAdvance(titles[i]));
+
+            // What a person sees: the fill in the middle of the chip's left padding, and the
+            // border at its top edge.
+            const bool active = i == activeIndex;
+            const QColor fill = active ? Theme::color(ColorRole::primary, 0.25)
+                                       : Theme::color(ColorRole::surfaceContainerHighest, 0.15);
+            const auto over = [&surface](const QColor& c) {
+                const double a = c.alphaF();
+                return QColor(qRound(c.red() * a + surface.red() * (1 - a)),
+                              qRound(c.green() * a + surface.green() * (1 - a)),
+                              qRound(c.blue() * a + surface.blue() * (1 - a)));
+            };
+            const QColor seenFill =
+                picture.pixelColor(inWindow(widget, QPoint(5, widget->height() / 2)));
+            const QColor expectedFill = over(fill);
+            QVERIFY2(std::abs(seenFill.red() - expectedFill.red()) <= 2 &&
+                         std::abs(seenFill.blue() - expectedFill.blue()) <= 2,
+                     qPrintable(seenFill.name() + QStringLiteral(" vs ") + expectedFill.name()));
+            const QColor seenBorder =
+                picture.pixelColor(inWindow(widget, QPoint(widget->width() / 2, 0)));
+            // The inactive border is transparent: only the fill's soft edge shows there.
+            QVERIFY2(active
+                         ? std::abs(seenBorder.red() - Theme::color(ColorRole::primary).red()) < 40
+                         : seenBorder.red() < surface.red() + 16,
+                     qPrintable(seenBorder.name()));
+        }
+    }
+
+    void chipKeepsItsSizeWhenActivated() {
+        addTabs(1);
+        const int before = chip(QStringLiteral("Tab 1"))->width();
+        layout().setActiveTab(tabId(0));
+        settle();
+        QCOMPARE(chip(QStringLiteral("Tab 1"))->width(), before);
+    }
+
+    void tapActivatesOnlyAfterTheDoubleTapInterval() {
+        addTabs(1);
+        const QString first = tabId(0);
+        click(chip(QStringLiteral("Tab 1")));
+        settle();
+        QVERIFY(state().activeTabId != first);
+        QTRY_COMPARE_WITH_TIMEOUT(state().activeTabId, first, tapInterval() + 1000);
+        QVERIFY(!openDialog());
+    }
+
+    void tapOnTheActiveChipStillSelects() {
+        const LayoutStatePtr before = layout().state();
+        click(chip(QStringLiteral("Tab 1")));
+        QTRY_VERIFY_WITH_TIMEOUT(layout().state() != before, tapInterval() + 1000);
+        QCOMPARE(state().activeTabId, before->activeTabId);
+    }
+
+    void doubleTapRenamesWithoutActivating_data() {
+        QTest::addColumn<bool>("throughWindow");
+        QTest::newRow("pointer input") << true;
+        QTest::newRow("double-click event only") << false;
+    }
+
+    void doubleTapRenamesWithoutActivating() {
+        QFETCH(bool, throughWindow);
+        addTabs(1);
+        const QString active = state().activeTabId;
+        QWidget* target = chip(QStringLiteral("Tab 1"));
+        if (throughWindow) {
+            QTest::mouseDClick(handle(), Qt::LeftButton, {}, inWindow(target));
+        } else {
+            QTest::mouseDClick(target, Qt::LeftButton);
+        }
+        QDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("タブ名を変更"));
+        QCOMPARE(dialog->findChild<QLineEdit*>()->text(), QStringLiteral("Tab 1"));
+        QTest::qWait(tapInterval() + 100);
+        QCOMPARE(state().activeTabId, active);
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+    }
+
+    void rightPressOpensTheMenuAtThePointer() {
+        addTabs(1);
+        const LayoutStatePtr before = layout().state();
+        QWidget* target = chip(QStringLiteral("Tab 1"));
+        press(target, Qt::RightButton);
+        // Open on the press, before any release.
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->pos(), target->mapToGlobal(target->rect().center()));
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            entries << action->text();
+            QVERIFY(action->isEnabled());
+            QCOMPARE(menu->actionGeometry(action).height(), 48);
+        }
+        QCOMPARE(
+            entries,
+            (QStringList{QStringLiteral("タブを閉じる"), QStringLiteral("タブのリネーム"),
+                         QStringLiteral("ワークスペースの保存"), QStringLiteral("タブの複製")}));
+        QVERIFY(!menu->activeAction());
+
+        // Dismissed: nothing follows, not even the tap that a left press would have been.
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTest::qWait(tapInterval() + 100);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!openDialog());
+        QCOMPARE(layout().state(), before);
+    }
+
+    void menuStaysInsideTheWindow() {
+        addTabs(1);
+        window_->resize(260, 260);
+        settle();
+        QMenu* menu = openMenu(QStringLiteral("Tab 2"));
+        QVERIFY(menu);
+        const QRect area(window_->mapToGlobal(QPoint(0, 0)), window_->size());
+        QVERIFY2(area.contains(menu->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                 .arg(menu->x())
+                                                                 .arg(menu->y())
+                                                                 .arg(menu->width())
+                                                                 .arg(menu->height())));
+    }
+
+    void closeIconClosesWithoutActivating() {
+        addTabs(2);
+        const QString first = tabId(0);
+        const QString last = tabId(2);
+        click(closeIcon(chip(QStringLiteral("Tab 1"))));
+        QDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("タブを閉じますか？"));
+        answer(dialog, QStringLiteral("保存せず閉じる"));
+        QCOMPARE(state().tabs->size(), size_t{2});
+        QVERIFY(state().tabs->front()->id != first);
+        QTest::qWait(tapInterval() + 100);
+        QCOMPARE(state().activeTabId, last);
+    }
+
+    void menuEntriesLeadWhereTheySay_data() {
+        QTest::addColumn<int>("added");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("dialogTitle");  // empty: no dialog
+        QTest::addColumn<QStringList>("titlesAfter");
+        QTest::addColumn<int>("activeAfter");
+        QTest::addColumn<bool>("logged");
+        const QString tab1 = QStringLiteral("Tab 1");
+        const QString tab2 = QStringLiteral("Tab 2");
+        QTest::newRow("close, only tab")
+            << 0 << QStringLiteral("タブを閉じる") << QString() << QStringList{tab1} << 0 << false;
+        QTest::newRow("close, two tabs")
+            << 1 << QStringLiteral("タブを閉じる") << QStringLiteral("タブを閉じますか？")
+            << QStringList{tab1, tab2} << 1 << false;
+        QTest::newRow("rename") << 1 << QStringLiteral("タブのリネーム")
+                                << QStringLiteral("タブ名を変更") << QStringList{tab1, tab2} << 1
+                                << false;
+        QTest::newRow("save workspace") << 1 << QStringLiteral("ワークスペースの保存") << QString()
+                                        << QStringList{tab1, tab2} << 1 << true;
+        QTest::newRow("duplicate")
+            << 1 << QStringLiteral("タブの複製") << QString()
+            << QStringList{tab1, tab2, QStringLiteral("Tab 1 (copy)")} << 2 << false;
+    }
+
+    void menuEntriesLeadWhereTheySay() {
+        QFETCH(int, added);
+        QFETCH(QString, entry);
+        QFETCH(QString, dialogTitle);
+        QFETCH(QStringList, titlesAfter);
+        QFETCH(int, activeAfter);
+        QFETCH(bool, logged);
+        addTabs(added);
+        const QString chosen = tabId(0);
+        QMenu* menu = openMenu(QStringLiteral("Tab 1"));
+        QVERIFY(menu);
+        choose(menu, entry);
+
+        QDialog* dialog = openDialog();
+        QCOMPARE(dialog ? dialog->windowTitle() : QString(), dialogTitle);
+        QStringList titles;
+        for (const TabModelPtr& tab : *state().tabs) {
+            titles << tab->title;
+        }
+        QCOMPARE(titles, titlesAfter);
+        QCOMPARE(state().activeTabId, tabId(activeAfter));
+        QCOMPARE(loggedLines.size(), size_t{logged ? 1u : 0u});
+        if (logged) {
+            QCOMPARE(loggedLines.front().text, logLine(chosen));
+        }
+    }
+
+    void saveRequestLogsEveryTime() {
+        const LayoutStatePtr before = layout().state();
+        for (int i = 0; i < 2; ++i) {
+            choose(openMenu(QStringLiteral("Tab 1")), QStringLiteral("ワークスペースの保存"));
+        }
+        QCOMPARE(loggedLines.size(), size_t{2});
+        QCOMPARE(loggedLines[1].text, logLine(before->activeTabId));
+        QCOMPARE(layout().state(), before);
+    }
+
+    void saveHookWritesOneExactInfoLine() {
+        CenterArea::saveWorkspace(QStringLiteral("1734230000000001"));
+        QCOMPARE(loggedLines.size(), size_t{1});
+        QCOMPARE(loggedLines.front().type, QtInfoMsg);
+        QCOMPARE(loggedLines.front().text,
+                 QStringLiteral("[TODO] save workspace for tab=1734230000000001"));
+        QVERIFY(workspaceSaveLog().isInfoEnabled());
+    }
+
+    void renameDialog_data() {
+        QTest::addColumn<QString>("typed");  // replaces the field's text; "<keep>" leaves it
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("titleAfter");
+        QTest::addColumn<bool>("renamed");  // renameTab ran (a new state was installed)
+        const QString tab1 = QStringLiteral("Tab 1");
+        QTest::newRow("change, unedited")
+            << QStringLiteral("<keep>") << QStringLiteral("変更") << tab1 << true;
+        QTest::newRow("enter, unedited")
+            << QStringLiteral("<keep>") << QStringLiteral("<enter>") << tab1 << true;
+        QTest::newRow("change, trimmed")
+            << QStringLiteral(" \u3000資料\u3000 ") << QStringLiteral("変更")
+            << QStringLiteral("資料") << true;
+        QTest::newRow("enter, new name") << QStringLiteral("Docs") << QStringLiteral("<enter>")
+                                         << QStringLiteral("Docs") << true;
+        QTest::newRow("blank") << QStringLiteral("\u3000 \u3000") << QStringLiteral("変更") << tab1
+                               << false;
+        QTest::newRow("empty") << QString() << QStringLiteral("<enter>") << tab1 << false;
+        QTest::newRow("cancel after editing")
+            << QStringLiteral("Docs") << QStringLiteral("キャンセル") << tab1 << false;
+        QTest::newRow("escape after editing")
+            << QStringLiteral("Docs") << QStringLiteral("<escape>") << tab1 << false;
+        QTest::newRow("press outside after editing")
+            << QStringLiteral("Docs") << QStringLiteral("<outside>") << tab1 << false;
+    }
+
+    void renameDialog() {
+        QFETCH(QString, typed);
+        QFETCH(QString, how);
+        QFETCH(QString, titleAfter);
+        QFETCH(bool, renamed);
+        choose(openMenu(QStringLiteral("Tab 1")), QStringLiteral("タブのリネーム"));
+        QDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        auto* field = dialog->findChild<QLineEdit*>();
+        QCOMPARE(field->placeholderText(), QStringLiteral("タブ名"));
+        QCOMPARE(field->text(), QStringLiteral("Tab 1"));
+        QCOMPARE(dialog->focusWidget(), field);
+        const QList<QPushButton*> row = buttons(dialog);
+        QCOMPARE(texts(row), (QStringList{QStringLiteral("キャンセル"), QStringLiteral("変更")}));
+        QVERIFY(row[1]->isDefault());
+        QCOMPARE(row[1]->property("buttonStyle").toString(), QStringLiteral("filled"));
+        QCOMPARE(row[0]->property("buttonStyle").toString(), QStringLiteral("text"));
+
+        if (typed != QLatin1String("<keep>")) {
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            // Typed through the input method, as Japanese text arrives.
+            QInputMethodEvent commit;
+            commit.setCommitString(typed);
+            QApplication::sendEvent(field, &commit);
+        }
+        const LayoutStatePtr before = layout().state();
+        answer(dialog, how);
+        QVERIFY(!openDialog());
+        QCOMPARE(state().tabs->front()->title, titleAfter);
+        QCOMPARE(layout().state() != before, renamed);
+    }
+
+    void closeDialog_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("save and close") << QStringLiteral("保存して閉じる") << true << true;
+        QTest::newRow("close without saving") << QStringLiteral("保存せず閉じる") << true << false;
+        QTest::newRow("cancel") << QStringLiteral("キャンセル") << false << false;
+        QTest::newRow("escape") << QStringLiteral("<escape>") << false << false;
+        QTest::newRow("press outside") << QStringLiteral("<outside>") << false << false;
+    }
+
+    void closeDialog() {
+        QFETCH(QString, how);
+        QFETCH(bool, closed);
+        QFETCH(bool, logged);
+        addTabs(2);
+        const QString middle = tabId(1);
+        const QString active = state().activeTabId;
+        choose(openMenu(QStringLiteral("Tab 2")), QStringLiteral("タブを閉じる"));
+        QDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("タブを閉じますか？"));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
+                 QStringLiteral("このタブに紐づくワークスペース状態を保存しますか？"));
+        const QList<QPushButton*> row = buttons(dialog);
+        QCOMPARE(texts(row),
+                 (QStringList{QStringLiteral("キャンセル"), QStringLiteral("保存せず閉じる"),
+                              QStringLiteral("保存して閉じる")}));
+        QCOMPARE(row[2]->property("buttonStyle").toString(), QStringLiteral("filled"));
+        QVERIFY(row[2]->isDefault());
+
+        answer(dialog, how);
+        QVERIFY(!openDialog());
+        QCOMPARE(state().tabs->size(), size_t{closed ? 2u : 3u});
+        const bool stillThere =
+            std::any_of(state().tabs->begin(), state().tabs->end(),
+                        [&middle](const TabModelPtr& t) { return t->id == middle; });
+        QCOMPARE(stillThere, !closed);
+        QCOMPARE(state().activeTabId, active);
+        QCOMPARE(loggedLines.size(), size_t{logged ? 1u : 0u});
+        if (logged) {
+            QCOMPARE(loggedLines.front().text, logLine(middle));
+            // Written before the close: the tab was still open then.
+            QCOMPARE(loggedLines.front().tabsWhenWritten, qsizetype{3});
+        }
+    }
+
+    void closingTheActiveTabActivatesTheLast() {
+        addTabs(2);
+        layout().setActiveTab(tabId(0));
+        settle();
+        const QString last = tabId(2);
+        click(closeIcon(chip(QStringLiteral("Tab 1"))));
+        answer(openDialog(), QStringLiteral("保存せず閉じる"));
+        QCOMPARE(state().activeTabId, last);
+        QCOMPARE(strip()->visibleChips().size(), 2);
+    }
+
+    // The flows act on what the strip showed, and survive the tab or the strip going away.
+    void flowsSurviveTheTabGoing_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("rename") << QStringLiteral("タブのリネーム") << QStringLiteral("変更");
+        QTest::newRow("close") << QStringLiteral("タブを閉じる")
+                               << QStringLiteral("保存して閉じる");
+    }
+
+    void flowsSurviveTheTabGoing() {
+        QFETCH(QString, entry);
+        QFETCH(QString, how);
+        addTabs(1);
+        const QString gone = tabId(1);
+        choose(openMenu(QStringLiteral("Tab 2")), entry);
+        QDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        layout().closeTab(gone);
+        settle();
+        QCOMPARE(strip()->visibleChips().size(), 1);
+        answer(dialog, how);
+        QCOMPARE(state().tabs->size(), size_t{1});
+        QCOMPARE(state().tabs->front()->title, QStringLiteral("Tab 1"));
+    }
+
+    void dialogOutlivesTheStrip() {
+        addTabs(1);
+        choose(openMenu(QStringLiteral("Tab 2")), QStringLiteral("タブを閉じる"));
+        QPointer<QDialog> dialog = openDialog();
+        QVERIFY(dialog);
+        delete area_;
+        area_ = nullptr;
+        answer(dialog, QStringLiteral("保存して閉じる"));
+        QVERIFY(loggedLines.empty());
+        QCOMPARE(state().tabs->size(), size_t{2});
+    }
+
+    void menuActsOnTheTabItWasOpenedFor() {
+        QMenu* menu = openMenu(QStringLiteral("Tab 1"));
+        const QString first = tabId(0);
+        layout().renameTab(first, QStringLiteral("Renamed"));
+        layout().addTab();
+        settle();
+        choose(menu, QStringLiteral("タブのリネーム"));
+        // Prefilled with the title that the chip showed when the menu opened.
+        QCOMPARE(openDialog()->findChild<QLineEdit*>()->text(), QStringLiteral("Tab 1"));
+    }
+
+    void onlyChipsInViewExist() {
+        for (int i = 1; i < 10000; ++i) {
+            layout().addTab();
+        }
+        settle();
+        const QList<QWidget*> chips = strip()->visibleChips();
+        QVERIFY2(chips.size() < 40, qPrintable(QString::number(chips.size())));
+        QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
+        // The new, active tab is scrolled into view at the end of the row.
+        QCOMPARE(chips.back()->accessibleName(), QStringLiteral("Tab 10000"));
+        QCOMPARE(chips.back()->property("active").toBool(), true);
+        QCOMPARE(strip()->scrollBar()->value(), strip()->scrollBar()->maximum());
+        QVERIFY(strip()->scrollBar()->isVisible());
+
+        // Wheel: a plain vertical wheel scrolls sideways.
+        const int before = strip()->scrollBar()->value();
+        // Marked as coming from the window system, as QTest does for its own mouse events,
+        // so it travels up from the chip under the pointer like a real wheel turn.
+        QWheelEvent wheel(QPointF(5, 5), chips.front()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, 120 * 5), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(chips.front(), &wheel);
+        QVERIFY(strip()->scrollBar()->value() < before);
+
+        strip()->scrollBar()->setValue(0);
+        const QList<QWidget*> atStart = strip()->visibleChips();
+        QCOMPARE(atStart.front()->accessibleName(), QStringLiteral("Tab 1"));
+        QCOMPARE(atStart.front()->x(), 0);
+        QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
+
+        // Tapping a chip in view still activates that tab.
+        click(atStart[1]);
+        QTRY_COMPARE_WITH_TIMEOUT(state().activeTabId, tabId(1), tapInterval() + 1000);
+    }
+
+    void rowScrollsOnlyWhenTooWide() {
+        QVERIFY(!strip()->scrollBar()->isVisible());
+        QCOMPARE(strip()->scrollBar()->maximum(), 0);
+        layout().renameTab(tabId(0), QString(200, QLatin1Char('W')));
+        settle();
+        QVERIFY(strip()->contentWidth() > strip()->width());
+        QVERIFY(strip()->scrollBar()->isVisible());
+        QWidget* only = strip()->visibleChips().front();
+        QVERIFY(only->width() >
+                QFontMetrics(Theme::tabLabel()).horizontalAdvance(QString(200, QLatin1Char('W'))));
+    }
+};
+
+QTEST_MAIN(TstCenterArea)
+#include "tst_center_area.moc"
