@@ -74,8 +74,10 @@ public:
         return render(size, 1.0, mode);
     }
 
+    // QIcon asks with the size already in device pixels.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
-        return render(size, scale, mode);
+        const qreal ratio = scale > 0 ? scale : 1.0;
+        return render((QSizeF(size) / ratio).toSize(), ratio, mode);
     }
 
     QIconEngine* clone() const override { return new TintedSvgIconEngine(path_, color_); }

@@ -1,0 +1,237 @@
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "application/providers/layout_provider.h"
+#include "application/providers/provider_scope.h"
+#include "application/providers/workspace_provider.h"
+#include "presentation/pages/file_manager_app.h"
+#include "presentation/pages/file_manager_page.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/tab_strip.h"
+
+class TstFileManagerPage : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProviderScope> scope_;
+    std::unique_ptr<FileManagerApp> app_;
+
+    FileManagerPage& page() { return app_->page(); }
+    LayoutController& layout() { return scope_->read(layoutControllerProvider); }
+    WorkspaceController& workspace() { return scope_->read(workspaceControllerProvider); }
+
+    void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    QList<QToolButton*> barButtons() {
+        QList<QToolButton*> found;
+        for (QToolButton* button : page().findChildren<QToolButton*>()) {
+            if (button->property("iconButton").toBool()) {
+                found << button;
+            }
+        }
+        std::sort(found.begin(), found.end(),
+                  [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+        return found;
+    }
+
+    QStringList tabTitles() {
+        QStringList titles;
+        for (const TabModelPtr& tab : *layout().state()->tabs) {
+            titles << tab->title;
+        }
+        return titles;
+    }
+
+    void key(QKeySequence sequence) {
+        QTest::keySequence(page().windowHandle(), sequence);
+        settle();
+    }
+
+private slots:
+    void initTestCase() { Theme::apply(*qApp); }
+
+    void init() {
+        scope_ = std::make_unique<ProviderScope>();
+        QVERIFY(!scope_->isCreated(layoutControllerProvider));
+        app_ = std::make_unique<FileManagerApp>(*scope_);
+        page().resize(1000, 600);
+        app_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page()));
+    }
+
+    void cleanup() {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        app_.reset();
+        scope_.reset();
+    }
+
+    void frameAndPage() {
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("File Manager"));
+        QCOMPARE(page().windowTitle(), QStringLiteral("File Manager"));
+        QCOMPARE(page().title(), QStringLiteral("File Manager"));
+        // The page's first build made both controllers.
+        QVERIFY(scope_->isCreated(layoutControllerProvider));
+        QVERIFY(scope_->isCreated(workspaceControllerProvider));
+
+        auto* heading = page().findChild<QLabel*>(QStringLiteral("pageTitle"));
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), QStringLiteral("File Manager"));
+        QVERIFY(heading->x() < barButtons().front()->x());
+    }
+
+    void bodyRowPlacesTheCenterBetweenTheSidebars() {
+        auto* left = page().findChild<QWidget*>(QStringLiteral("leftSidebar"));
+        auto* right = page().findChild<QWidget*>(QStringLiteral("rightSidebar"));
+        CenterArea* center = page().centerArea();
+        QCOMPARE(left->width(), 44);
+        QCOMPARE(right->width(), 44);
+        QCOMPARE(center->x(), left->geometry().right() + 1);
+        QCOMPARE(right->x(), center->geometry().right() + 1);
+        QCOMPARE(right->geometry().right() + 1, page().width());
+        QCOMPARE(center->tabStrip()->visibleChips().size(), 1);
+        QCOMPARE(center->tabStrip()->visibleChips().front()->accessibleName(),
+                 QStringLiteral("Tab 1"));
+    }
+
+    void buttonsCallTheirCommands_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("changesLayout");
+        QTest::newRow("add content") << 0 << QStringLiteral("コンテンツ追加（2x2）")
+                                     << QStringLiteral("add_box_outlined") << false;
+        QTest::newRow("new tab") << 1 << QStringLiteral("新規タブ") << QStringLiteral("add")
+                                 << true;
+        QTest::newRow("vertical split")
+            << 2 << QStringLiteral("縦分割") << QStringLiteral("view_column") << true;
+        QTest::newRow("horizontal split")
+            << 3 << QStringLiteral("横分割") << QStringLiteral("view_stream") << true;
+        QTest::newRow("reset split")
+            << 4 << QStringLiteral("分割解除（1画面へ）") << QStringLiteral("crop_free") << true;
+    }
+
+    void buttonsCallTheirCommands() {
+        QFETCH(int, position);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, icon);
+        QFETCH(bool, changesLayout);
+        const QList<QToolButton*> buttons = barButtons();
+        QCOMPARE(buttons.size(), 5);
+        QToolButton* button = buttons[position];
+        QCOMPARE(button->toolTip(), tooltip);
+        QCOMPARE(button->accessibleName(), tooltip);
+        QCOMPARE(button->objectName(), QStringLiteral("command_") + icon);
+        QCOMPARE(button->size(), QSize(40, 40));
+        QCOMPARE(button->iconSize(), QSize(24, 24));
+        QVERIFY(button->isEnabled());
+
+        const LayoutStatePtr layoutBefore = layout().state();
+        const WorkspaceStatePtr workspaceBefore = workspace().state();
+        QSignalSpy synced(&page(), &FileManagerPage::synced);
+        QTest::mouseClick(page().windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&page(), button->rect().center()));
+        settle();
+
+        // One press, one command: exactly one new state in the store it belongs to.
+        QCOMPARE(layout().state() != layoutBefore, changesLayout);
+        QCOMPARE(workspace().state() != workspaceBefore, !changesLayout);
+        // The page follows the layout state, never the workspace state.
+        QCOMPARE(synced.count(), changesLayout ? 1 : 0);
+        if (icon == QLatin1String("add")) {
+            QCOMPARE(tabTitles(), (QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 2")}));
+            QCOMPARE(layout().state()->activeTabId, layout().state()->tabs->back()->id);
+        }
+        if (icon == QLatin1String("add_box_outlined")) {
+            QCOMPARE(workspace().state()->items->size(), size_t{1});
+        }
+        if (icon == QLatin1String("view_column") || icon == QLatin1String("view_stream")) {
+            QVERIFY(layout().state()->paneRoot != layoutBefore->paneRoot);
+        }
+    }
+
+    void manyStatesBeforeAFrameSyncOnce() {
+        QSignalSpy synced(&page(), &FileManagerPage::synced);
+        layout().addTab();
+        layout().toggleLeftSidebar();
+        layout().splitVertical();
+        settle();
+        QCOMPARE(synced.count(), 1);
+    }
+
+    void keyboardShortcuts_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<int>("activeBefore");
+        QTest::addColumn<int>("activeAfter");  // -1: a dialog opens instead
+        QTest::addColumn<QString>("dialogTitle");
+        const auto ctrlTab = QKeySequence(Qt::CTRL | Qt::Key_Tab);
+        const auto ctrlShiftTab = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
+        QTest::newRow("next") << ctrlTab << 0 << 1 << QString();
+        QTest::newRow("next wraps") << ctrlTab << 2 << 0 << QString();
+        QTest::newRow("previous") << ctrlShiftTab << 2 << 1 << QString();
+        QTest::newRow("previous wraps") << ctrlShiftTab << 0 << 2 << QString();
+        QTest::newRow("close") << QKeySequence(Qt::CTRL | Qt::Key_W) << 1 << -1
+                               << QStringLiteral("タブを閉じますか？");
+        QTest::newRow("rename") << QKeySequence(Qt::Key_F2) << 1 << -1
+                                << QStringLiteral("タブ名を変更");
+    }
+
+    void keyboardShortcuts() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(int, activeBefore);
+        QFETCH(int, activeAfter);
+        QFETCH(QString, dialogTitle);
+        layout().addTab();
+        layout().addTab();
+        const TabList tabs = layout().state()->tabs;
+        layout().setActiveTab((*tabs)[static_cast<size_t>(activeBefore)]->id);
+        settle();
+        key(keys);
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QCOMPARE(dialog ? dialog->windowTitle() : QString(), dialogTitle);
+        if (activeAfter >= 0) {
+            QCOMPARE(layout().state()->activeTabId, (*tabs)[static_cast<size_t>(activeAfter)]->id);
+            return;
+        }
+        QCOMPARE(layout().state()->tabs, tabs);
+        if (auto* field = dialog->findChild<QLineEdit*>()) {
+            QCOMPARE(field->text(), (*tabs)[static_cast<size_t>(activeBefore)]->title);
+        }
+    }
+
+    void newTabKey() {
+        key(QKeySequence(Qt::CTRL | Qt::Key_T));
+        QCOMPARE(tabTitles(), (QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 2")}));
+    }
+
+    void closeKeyWithOneTabDoesNothing() {
+        const LayoutStatePtr before = layout().state();
+        key(QKeySequence(Qt::CTRL | Qt::Key_W));
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(layout().state(), before);
+    }
+
+    void focusReachesTheButtonsAndShows() {
+        QToolButton* first = barButtons().front();
+        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(first->hasFocus());
+        const QImage focused = first->grab().toImage();
+        first->clearFocus();
+        const QImage plain = first->grab().toImage();
+        QVERIFY(focused != plain);
+    }
+};
+
+QTEST_MAIN(TstFileManagerPage)
+#include "tst_file_manager_page.moc"
