@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 #include <memory>
 
@@ -112,6 +113,8 @@ private slots:
     void resizeDrag_data();
     void resizeDrag();
     void dragSurvivesRebuilds();
+    void dragRoutedThroughTheWindow();
+    void lostReleaseDoesNotBlockTheNextGesture();
     void screenAndPressesFollowAMovedCard();
     void itemBeyondTheVisibleColumnsCannotBePressed();
 };
@@ -449,6 +452,64 @@ void TestGridWorkspaceView::dragSurvivesRebuilds() {
     QTest::mouseMove(&workspace.view, from);
     Workspace::settle();
     QCOMPARE(installs.size(), 0);
+}
+
+void TestGridWorkspaceView::dragRoutedThroughTheWindow() {
+    // Below a header, as under the tab strip; input goes through the window as real input
+    // does, and the pointer leaves the view on the way without losing the drag.
+    ProviderScope scope;
+    auto& controller = scope.read(workspaceControllerProvider);
+    controller.addDefaultItem();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* header = new QWidget;
+    header->setFixedHeight(40);
+    layout->addWidget(header);
+    auto* view = new GridWorkspaceView(scope);
+    layout->addWidget(view);
+    window.resize(1000, 520);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(view->geometry(), QRect(0, 40, 1000, 480));
+    QWindow* handle = window.windowHandle();
+
+    const QPoint from = view->mapTo(&window, view->cardRect(0).center().toPoint());
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + QPoint(0, -200));  // over the header
+    QTest::mouseMove(handle, from + QPoint(250, 160));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(250, 160));
+    QCoreApplication::processEvents();
+    const DockedItem& item = *controller.state()->items->front();
+    QCOMPARE(item.x, qint64{1});
+    QCOMPARE(item.y, qint64{1});
+    QCOMPARE(view->cardRect(0), QRectF(250, 160, 500, 320));
+}
+
+void TestGridWorkspaceView::lostReleaseDoesNotBlockTheNextGesture() {
+    Workspace workspace;
+    workspace.place(0, 0, 1, 1);
+    const QString other = workspace.place(2, 0, 1, 1);
+    const QPoint from = workspace.centerOf(0);
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&workspace.view, from + QPoint(250, 0));
+    Workspace::settle();
+    QCOMPARE(workspace.item(0).x, qint64{1});
+    // The release went elsewhere (a popup took the mouse); the next press starts afresh.
+    QMouseEvent lostRelease(QEvent::MouseMove, QPointF(from),
+                            workspace.view.mapToGlobal(QPointF(from)), Qt::NoButton, Qt::NoButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(&workspace.view, &lostRelease);
+    QSignalSpy installs(&workspace.controller, &StateNotifier::changed);
+    QTest::mouseMove(&workspace.view, from + QPoint(500, 0));
+    Workspace::settle();
+    QCOMPARE(installs.size(), 0);
+
+    QTest::mouseClick(&workspace.view, Qt::LeftButton, {}, workspace.centerOf(1));
+    Workspace::settle();
+    QCOMPARE(workspace.controller.state()->activeItemId, other);
+    QCOMPARE(workspace.item(0).x, qint64{1});
 }
 
 void TestGridWorkspaceView::screenAndPressesFollowAMovedCard() {

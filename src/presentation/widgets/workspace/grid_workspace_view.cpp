@@ -334,10 +334,11 @@ bool GridWorkspaceView::isOnGrip(qsizetype index, QPointF position) const {
 // ---- gestures ---------------------------------------------------------------------------------
 
 void GridWorkspaceView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || press_) {
+    if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
+    abandonPress();  // a release that never reached us must not block the next gesture
     const auto hit = cardAt(event->position());
     if (!hit) {
         event->ignore();
@@ -348,7 +349,10 @@ void GridWorkspaceView::mousePressEvent(QMouseEvent* event) {
 }
 
 void GridWorkspaceView::mouseMoveEvent(QMouseEvent* event) {
-    if (!press_ || !(event->buttons() & Qt::LeftButton)) {
+    if (press_ && !(event->buttons() & Qt::LeftButton)) {
+        abandonPress();
+    }
+    if (!press_) {
         const auto hit = cardAt(event->position());
         showGripCursor(hit && isOnGrip(*hit, event->position()));
         return;
@@ -378,6 +382,13 @@ void GridWorkspaceView::mouseReleaseEvent(QMouseEvent* event) {
     }
     const auto hit = cardAt(event->position());
     showGripCursor(hit && isOnGrip(*hit, event->position()));
+}
+
+void GridWorkspaceView::abandonPress() {
+    if (press_ && press_->dragging) {
+        endDrag(*press_);
+    }
+    press_.reset();
 }
 
 void GridWorkspaceView::leaveEvent(QEvent* event) {

@@ -99,6 +99,7 @@ private:
     void startDrag(Press& press);
     void dragStep(const Press& press, QPointF globalPosition);
     void endDrag(const Press& press);
+    void abandonPress();
 
     void paintCard(QPainter& painter, const DockedItem& item, bool active,
                    const QPixmap& gripIcon) const;
