@@ -1,0 +1,98 @@
+// Adding a tab and the rebuild of the center area that follows, with few and with many tabs.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "application/providers/layout_provider.h"
+#include "application/providers/provider_scope.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/tab_strip.h"
+
+namespace {
+
+struct ShownCenterArea {
+    ProviderScope scope;
+    QWidget window;
+    CenterArea* area;
+
+    explicit ShownCenterArea(int tabs) : area(new CenterArea(scope, &window)) {
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(area);
+        window.resize(1200, 400);
+        window.show();
+        LayoutController& layout = scope.read(layoutControllerProvider);
+        for (int i = 1; i < tabs; ++i) {
+            layout.addTab();
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+// addTab, then the queued rebuild: the strip measures the new chip, scrolls it into view and
+// lays out the chips in view.
+void BM_AddTabAndRebuild(benchmark::State& state) {
+    ShownCenterArea shown(static_cast<int>(state.range(0)));
+    LayoutController& layout = shown.scope.read(layoutControllerProvider);
+    for (auto _ : state) {
+        layout.addTab();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        // Back to the starting count, so every iteration adds to the same number of tabs.
+        layout.closeTab(layout.state()->tabs->back()->id);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["chips"] = static_cast<double>(shown.area->tabStrip()->visibleChips().size());
+}
+BENCHMARK(BM_AddTabAndRebuild)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The command alone, with nothing watching: the part of the figure above that the model's
+// list copy costs, so the difference is the rebuild's share.
+void BM_AddTabModelOnly(benchmark::State& state) {
+    ProviderScope scope;
+    LayoutController& layout = scope.read(layoutControllerProvider);
+    for (int i = 1; i < state.range(0); ++i) {
+        layout.addTab();
+    }
+    for (auto _ : state) {
+        layout.addTab();
+        state.PauseTiming();
+        layout.closeTab(layout.state()->tabs->back()->id);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddTabModelOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Activating another tab and the rebuild: only two chips change their look.
+void BM_ActivateAndRebuild(benchmark::State& state) {
+    ShownCenterArea shown(static_cast<int>(state.range(0)));
+    LayoutController& layout = shown.scope.read(layoutControllerProvider);
+    const TabList tabs = layout.state()->tabs;
+    const QString a = tabs->back()->id;
+    const QString b = (*tabs)[tabs->size() - 2]->id;
+    bool flip = false;
+    for (auto _ : state) {
+        layout.setActiveTab(flip ? a : b);
+        flip = !flip;
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ActivateAndRebuild)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    Theme::apply(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
