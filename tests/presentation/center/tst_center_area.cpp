@@ -504,6 +504,8 @@ private slots:
         QCOMPARE(field->placeholderText(), QStringLiteral("タブ名"));
         QCOMPARE(field->text(), QStringLiteral("Tab 1"));
         QCOMPARE(dialog->focusWidget(), field);
+        QVERIFY(!field->hasSelectedText());
+        QCOMPARE(field->cursorPosition(), field->text().size());
         const QList<QPushButton*> row = buttons(dialog);
         QCOMPARE(texts(row), (QStringList{QStringLiteral("キャンセル"), QStringLiteral("変更")}));
         QVERIFY(row[1]->isDefault());

@@ -675,6 +675,9 @@ void TabStrip::showRenameDialog(const TabModelPtr& tab) {
     });
     field->setFocus(Qt::OtherFocusReason);
     dialog->open();
+    // Showing a dialog focuses its field as if tabbed into, which selects all of it.
+    field->deselect();
+    field->end(false);
 }
 
 void TabStrip::confirmClose(const QString& id, const TabList& snapshot) {
