@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
@@ -105,6 +106,7 @@ private slots:
     void gridIsRedrawnOnlyWhenItsValuesChange();
     void cardGeometryAndActiveBorder();
     void gripShowsTheResizeCursor();
+    void cardsAreAccessible();
     void tap_data();
     void tap();
     void moveDrag_data();
@@ -276,6 +278,35 @@ void TestGridWorkspaceView::gripShowsTheResizeCursor() {
     QCOMPARE(workspace.view.cursor().shape(), Qt::SizeFDiagCursor);
     QTest::mouseMove(&workspace.view, workspace.centerOf(0));
     QCOMPARE(workspace.view.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestGridWorkspaceView::cardsAreAccessible() {
+    Workspace workspace(QSize(440, 320));  // two columns
+    workspace.place(0, 0, 1, 1);
+    workspace.place(2, 0, 1, 1);  // beyond the visible columns
+    workspace.controller.setActive(workspace.item(0).id);
+    Workspace::settle();
+
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&workspace.view);
+    QVERIFY(view);
+    QVERIFY(!view->text(QAccessible::Name).isEmpty());
+    QCOMPARE(view->childCount(), 2);
+    QAccessibleInterface* first = view->child(0);
+    QAccessibleInterface* second = view->child(1);
+    QCOMPARE(first->text(QAccessible::Name), workspace.item(0).title);
+    QCOMPARE(second->text(QAccessible::Name), workspace.item(1).title);
+    QCOMPARE(view->indexOfChild(second), 1);
+    QCOMPARE(first->parent(), view);
+    QVERIFY(first->state().selected);
+    QVERIFY(!second->state().selected);
+    QVERIFY(second->state().invisible);
+    const QPoint center = workspace.view.mapToGlobal(workspace.centerOf(0));
+    QCOMPARE(view->childAt(center.x(), center.y()), first);
+
+    workspace.controller.setActive(workspace.item(1).id);
+    Workspace::settle();
+    QVERIFY(!first->state().selected);
+    QVERIFY(second->state().selected);
 }
 
 void TestGridWorkspaceView::tap_data() {

@@ -1,5 +1,7 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "application/controllers/workspace_controller.h"
 #include "application/providers/provider_scope.h"
@@ -71,6 +74,137 @@ const DockedItemList& noItems() {
     return empty;
 }
 
+// Cards have no widgets, so the view's accessible interface hands out one light interface per
+// card: its title as the name, and selected while it is the active item.
+class CardAccessible : public QAccessibleInterface {
+public:
+    CardAccessible(GridWorkspaceView* view, qsizetype index) : view_(view), index_(index) {}
+
+    bool isValid() const override { return shown() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override {
+        const GridWorkspaceView* view = shown();
+        return view ? view->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        GridWorkspaceView* view = view_.data();
+        return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text kind) const override {
+        const GridWorkspaceView* view = shown();
+        if (!view || kind != QAccessible::Name) {
+            return {};
+        }
+        return view->cardTitle(index_);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override {
+        const GridWorkspaceView* view = shown();
+        if (!view) {
+            return {};
+        }
+        const QRectF visible = view->cardRect(index_).intersected(QRectF(view->rect()));
+        if (visible.isEmpty()) {
+            return {};
+        }
+        const QRect local = visible.toAlignedRect();
+        return QRect(view->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        const GridWorkspaceView* view = shown();
+        if (!view) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.selected = view->isCardActive(index_);
+        state.active = state.selected;
+        state.invisible = rect().isEmpty();
+        return state;
+    }
+
+private:
+    // The view while this card still exists on it.
+    const GridWorkspaceView* shown() const {
+        const GridWorkspaceView* view = view_.data();
+        return view && index_ < view->cardCount() ? view : nullptr;
+    }
+
+    QPointer<GridWorkspaceView> view_;
+    qsizetype index_;
+};
+
+class WorkspaceAccessible : public QAccessibleWidget {
+public:
+    explicit WorkspaceAccessible(GridWorkspaceView* view)
+        : QAccessibleWidget(view, QAccessible::List) {}
+
+    ~WorkspaceAccessible() override {
+        for (const auto& [index, id] : children_) {
+            QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    int childCount() const override {
+        const GridWorkspaceView* shown = view();
+        return shown ? static_cast<int>(shown->cardCount()) : 0;
+    }
+
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) {
+            return nullptr;
+        }
+        const auto found = children_.find(index);
+        if (found != children_.end()) {
+            return QAccessible::accessibleInterface(found->second);
+        }
+        auto* card = new CardAccessible(view(), index);
+        children_.emplace(index, QAccessible::registerAccessibleInterface(card));
+        return card;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (const auto& [index, id] : children_) {
+            if (QAccessible::accessibleInterface(id) == child) {
+                return index;
+            }
+        }
+        return -1;
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const GridWorkspaceView* shown = view();
+        if (!shown) {
+            return nullptr;
+        }
+        const auto hit = shown->cardAt(shown->mapFromGlobal(QPointF(x, y)));
+        return hit ? child(static_cast<int>(*hit)) : nullptr;
+    }
+
+private:
+    GridWorkspaceView* view() const { return qobject_cast<GridWorkspaceView*>(widget()); }
+
+    mutable std::map<int, QAccessible::Id> children_;
+};
+
+QAccessibleInterface* workspaceAccessibleFactory(const QString&, QObject* object) {
+    if (auto* view = qobject_cast<GridWorkspaceView*>(object)) {
+        return new WorkspaceAccessible(view);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- GridPainter ------------------------------------------------------------------------------
@@ -103,6 +237,11 @@ GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(QStringLiteral("グリッドワークスペース"));
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(workspaceAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     controller_ = &scope.watch(workspaceControllerProvider, this, [this]() { rebuild(); });
     fitGrid(size());
     rebuild();
@@ -250,6 +389,13 @@ QRectF GridWorkspaceView::cardRect(qsizetype index) const {
         return {};
     }
     return boxOf(*(*items_)[static_cast<size_t>(index)]);
+}
+
+QString GridWorkspaceView::cardTitle(qsizetype index) const {
+    if (index < 0 || index >= cardCount()) {
+        return {};
+    }
+    return (*items_)[static_cast<size_t>(index)]->title;
 }
 
 bool GridWorkspaceView::isCardActive(qsizetype index) const {

@@ -49,6 +49,9 @@ public:
     qsizetype cardCount() const { return static_cast<qsizetype>(cards_.size()); }
     QRectF cardRect(qsizetype index) const;
     bool isCardActive(qsizetype index) const;
+    QString cardTitle(qsizetype index) const;
+    // The topmost card under a point in the view's coordinates, if a visible one is there.
+    std::optional<qsizetype> cardAt(QPointF position) const;
     // How many times the grid lines have been drawn into their cache.
     int gridPaintCount() const { return gridPaintCount_; }
 
@@ -87,7 +90,6 @@ private:
     QRectF boxOf(const DockedItem& item) const;
     static QRectF gripOf(const QRectF& box);
     void invalidate(const DockedItem& item);
-    std::optional<qsizetype> cardAt(QPointF position) const;
     bool isOnGrip(qsizetype index, QPointF position) const;
 
     void indexInsert(qsizetype index, const DockedItem& item);
