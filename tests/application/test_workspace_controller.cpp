@@ -110,6 +110,7 @@ void WorkspaceControllerTest::firstAddsGoAlongRowZero() {
 void WorkspaceControllerTest::addSkipsAGapTooNarrow() {
     WorkspaceController c;
     c.addDefaultItem();
+    QCOMPARE(c.state()->items->size(), size_t{1});
     const QString id = c.state()->items->front()->id;
     c.moveItem(id, 1, 0, 20);  // covers columns 1 and 2; column 0 alone is too narrow
     c.addDefaultItem();
