@@ -63,6 +63,10 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
     column->addWidget(buildTopBar());
     column->addWidget(buildBody(), 1);
     setCentralWidget(root);
+    // The window starts with the focus on the page itself, so no control shows a focus ring
+    // before the keyboard is used; Tab then moves to the first button.
+    root->setFocusPolicy(Qt::ClickFocus);
+    root->setFocus(Qt::OtherFocusReason);
 
     installShortcuts();
     sync();

@@ -224,7 +224,11 @@ private slots:
 
     void focusReachesTheButtonsAndShows() {
         QToolButton* first = barButtons().front();
-        first->setFocus(Qt::TabFocusReason);
+        page().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        // No ring before the keyboard is used; Tab reaches the first button.
+        QVERIFY(!first->hasFocus());
+        QTest::keyClick(page().windowHandle(), Qt::Key_Tab);
         QVERIFY(first->hasFocus());
         const QImage focused = first->grab().toImage();
         first->clearFocus();
