@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -28,13 +29,25 @@ public:
         return overlaps(a, b.x, b.y, b.w, b.h);
     }
 
+    // The candidate's size and the limit are small; the items may lie anywhere.
     static std::optional<Place> scan(const std::vector<DockedItemPtr>& items, qint64 w = 2,
                                      qint64 h = 2, qint64 limit = kLimit) {
+        // The far edges once per item, capped at the largest value: exact for the small
+        // candidates, and it keeps 128-bit arithmetic and pointer chasing out of the inner loop.
+        struct Rect {
+            qint64 x, y, right, bottom;
+        };
+        std::vector<Rect> rects;
+        rects.reserve(items.size());
+        for (const auto& item : items) {
+            rects.push_back({item->x, item->y, capped(Wide{item->x} + item->w),
+                             capped(Wide{item->y} + item->h)});
+        }
         for (qint64 y = 0; y < limit; ++y) {
             for (qint64 x = 0; x < limit; ++x) {
                 bool free = true;
-                for (const auto& item : items) {
-                    if (overlaps(*item, x, y, w, h)) {
+                for (const Rect& r : rects) {
+                    if (r.x < x + w && x < r.right && r.y < y + h && y < r.bottom) {
                         free = false;
                         break;
                     }
@@ -49,4 +62,11 @@ public:
 
 private:
     __extension__ typedef __int128 Wide;
+
+    static qint64 capped(Wide value) {
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+        return value > largest ? largest
+                               : (value < smallest ? smallest : static_cast<qint64>(value));
+    }
 };

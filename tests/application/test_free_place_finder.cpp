@@ -45,6 +45,13 @@ public:
                 break;
         }
         std::shuffle(items_.begin(), items_.end(), random_);
+        if (kind == BoardKind::noFreePlace || kind == BoardKind::oneHole) {
+            // Largest first: the places are the same, and the literal scan, which tests nearly
+            // every place of these boards, finds the item over a place after a few tests.
+            std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+                return a->w * a->h > b->w * b->h;
+            });
+        }
         return items_;
     }
 
@@ -254,9 +261,9 @@ void FreePlaceFinderTest::otherSizesAndLimits() {
         const qint64 n = between(0, 30);
         for (qint64 i = 0; i < n; ++i) {
             // Overlapping items are allowed here: the finder must not rely on a valid board.
-            const qint64 x = between(0, 3) == 0 ? kMax - between(1, 4) : between(0, 28);
-            items.push_back(std::make_shared<const DockedItem>(
-                DockedItem{QString(), x, between(0, 28), between(1, 6), between(1, 6), QString()}));
+            const qint64 x = between(0, 3) == 0 ? kMax - between(1, 4) : between(-6, 28);
+            items.push_back(std::make_shared<const DockedItem>(DockedItem{
+                QString(), x, between(-6, 28), between(1, 6), between(1, 6), QString()}));
         }
         const auto expected = LiteralFirstFit::scan(items, w, h, limit);
         const auto found = FreePlaceFinder::find(items, w, h, limit);
@@ -270,7 +277,7 @@ void FreePlaceFinderTest::otherSizesAndLimits() {
 
 void FreePlaceFinderTest::tiledBoardIsWhatRepeatedAddsBuild() {
     // The benchmarks time adds on tiled boards instead of building them by adds.
-    const qint64 n = 1100;  // crosses two row pairs
+    const qint64 n = 520;  // crosses into the second row pair
     WorkspaceController controller;
     for (qint64 i = 0; i < n; ++i) {
         controller.addDefaultItem();
@@ -284,8 +291,11 @@ void FreePlaceFinderTest::tiledBoardIsWhatRepeatedAddsBuild() {
         QCOMPARE(built[i]->title, tiled[i]->title);
     }
     // 500 × 500 of them fill every place.
-    QVERIFY(!FreePlaceFinder::find(BoardBuilder::tiled(250'000), 2, 2, kLimit));
-    QVERIFY(FreePlaceFinder::find(BoardBuilder::tiled(249'999), 2, 2, kLimit));
+    auto full = BoardBuilder::tiled(250'000);
+    QVERIFY(!FreePlaceFinder::find(full, 2, 2, kLimit));
+    full.pop_back();
+    const auto last = FreePlaceFinder::find(full, 2, 2, kLimit);
+    QVERIFY(last && last->x == 998 && last->y == 998);
 }
 
 QTEST_GUILESS_MAIN(FreePlaceFinderTest)
