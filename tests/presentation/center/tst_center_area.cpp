@@ -579,6 +579,7 @@ private slots:
         layout().setActiveTab(tabId(0));
         settle();
         const QString last = tabId(2);
+        QCOMPARE(state().activeTabId, tabId(0));
         click(closeIcon(chip(QStringLiteral("Tab 1"))));
         answer(openDialog(), QStringLiteral("保存せず閉じる"));
         QCOMPARE(state().activeTabId, last);
