@@ -1,6 +1,7 @@
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -53,6 +54,7 @@ public:
             return;
         }
         text_ = text;
+        setAccessibleName(text);
         update();
     }
     const QString& text() const { return text_; }
@@ -421,8 +423,15 @@ public:
         // The key listener around the field: it looks at every key, consumes none.
         editor_->installEventFilter(this);
         connect(editor_, &QLineEdit::returnPressed, this, [this]() { commitEdit(); });
-        // Enter gives returnPressed and then editingFinished; the second finds no edit.
-        connect(editor_, &QLineEdit::editingFinished, this, [this]() { commitEdit(); });
+        // Enter gives returnPressed and then editingFinished; the second finds no edit. Qt also
+        // signals editingFinished when the field loses focus: that ends no edit here, so that
+        // switching windows or closing the window does not rename. A press elsewhere commits
+        // through the event filter instead.
+        connect(editor_, &QLineEdit::editingFinished, this, [this]() {
+            if (editor_->hasFocus()) {
+                commitEdit();
+            }
+        });
     }
 
     ~State() override {
@@ -557,6 +566,13 @@ protected:
             if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
                 cancelEdit();
             }
+            return false;
+        }
+        // A press on a widget that takes focus by click moves the focus before any event filter
+        // sees the press: the focus leaving by mouse is that press.
+        if (watched == editor_ && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+            commitEdit();
             return false;
         }
         if (event->type() == QEvent::MouseButtonPress && editingId && editor_->hasFocus()) {

@@ -1,0 +1,348 @@
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+
+#include "sidebar_harness.h"
+
+Q_DECLARE_METATYPE(SidebarSide)
+
+namespace {
+
+QToolButton* buttonNamed(QWidget* root, const char* name) {
+    return root->findChild<QToolButton*>(QString::fromLatin1(name));
+}
+
+QWidget* widgetNamed(QWidget* root, const char* name) {
+    return root->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+QString sideName(SidebarSide side) {
+    return side == SidebarSide::left ? QStringLiteral("Left") : QStringLiteral("Right");
+}
+
+double widthOf(const LayoutState& state, SidebarSide side) {
+    return side == SidebarSide::left ? state.leftSidebarWidth : state.rightSidebarWidth;
+}
+
+void toggle(SidebarHarness& h, SidebarSide side) {
+    side == SidebarSide::left ? h.controller().toggleLeftSidebar()
+                              : h.controller().toggleRightSidebar();
+    SidebarHarness::settle();
+}
+
+QStringList rowLabels(QWidget* root) {
+    QList<QWidget*> rows = root->findChildren<QWidget*>(QStringLiteral("panelRow"));
+    std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    QStringList labels;
+    for (QWidget* row : rows) {
+        labels << row->accessibleName();
+    }
+    return labels;
+}
+
+}  // namespace
+
+class ResizableSidebarTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sides_data() {
+        QTest::addColumn<SidebarSide>("side");
+        QTest::newRow("left") << SidebarSide::left;
+        QTest::newRow("right") << SidebarSide::right;
+    }
+
+    void railOpensToWidthPlusHandle_data() { sides_data(); }
+    void railOpensToWidthPlusHandle() {
+        QFETCH(SidebarSide, side);
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h));
+        ResizableSidebar* sidebar = h.sidebar(side);
+        QCOMPARE(sidebar->width(), 44);
+
+        QToolButton* open = buttonNamed(sidebar, "openButton");
+        const QString tip = side == SidebarSide::left ? QStringLiteral("左サイドバーを開く")
+                                                      : QStringLiteral("右サイドバーを開く");
+        QCOMPARE(open->toolTip(), tip);
+        QCOMPARE(open->accessibleName(), tip);
+        QCOMPARE(open->property("iconName").toString(), QStringLiteral("menu"));
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(h.log, QStringList{QStringLiteral("toggle") + sideName(side)});
+        SidebarHarness::settle();
+
+        // Not animated: the expanded form has its width at once.
+        QCOMPARE(sidebar->width(), 264);
+        QWidget* area = widgetNamed(sidebar, "panelArea");
+        QWidget* handle = widgetNamed(sidebar, "resizeHandle");
+        QCOMPARE(area->width(), 260);
+        QCOMPARE(widgetNamed(sidebar, "sidebarHeader")->height(), 44);
+        QWidget* divider = widgetNamed(sidebar, "sidebarDivider");
+        QCOMPARE(divider->geometry(), QRect(0, 44, 260, 1));
+        QCOMPARE(sidebar->panel()->geometry().top(), 45);
+        QCOMPARE(sidebar->panel()->geometry().bottom(), area->height() - 1);
+        // The handle lies on the edge that faces the center area.
+        QCOMPARE(handle->geometry(),
+                 QRect(side == SidebarSide::left ? 260 : 0, 0, 4, sidebar->height()));
+        QCOMPARE(handle->cursor().shape(), Qt::SizeHorCursor);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(handle);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Separator);
+        const SidebarSide other =
+            side == SidebarSide::left ? SidebarSide::right : SidebarSide::left;
+        QCOMPARE(h.sidebar(other)->width(), 44);
+    }
+
+    void dragResizes_data() {
+        QTest::addColumn<SidebarSide>("side");
+        // Pointer positions relative to the press, one movement each.
+        QTest::addColumn<QList<int>>("offsets");
+        // Whether the page rebuilds between movements.
+        QTest::addColumn<bool>("rebuildBetween");
+        QTest::addColumn<QList<double>>("reported");
+
+        QTest::newRow("left, right by 50: wider")
+            << SidebarSide::left << QList<int>{50} << true << QList<double>{310};
+        QTest::newRow("right, right by 50: narrower")
+            << SidebarSide::right << QList<int>{50} << true << QList<double>{210};
+        QTest::newRow("left, left by 50: narrower")
+            << SidebarSide::left << QList<int>{-50} << true << QList<double>{210};
+        QTest::newRow("right, left by 50: wider")
+            << SidebarSide::right << QList<int>{-50} << true << QList<double>{310};
+        QTest::newRow("left stops at 500 and follows the pointer back")
+            << SidebarSide::left << QList<int>{300, 290, 200} << true
+            << QList<double>{500, 500, 460};
+        QTest::newRow("right stops at 180 and follows the pointer back")
+            << SidebarSide::right << QList<int>{100, 90, 30} << true
+            << QList<double>{180, 180, 230};
+        QTest::newRow("left stops at 180")
+            << SidebarSide::left << QList<int>{-200} << true << QList<double>{180};
+        QTest::newRow("left, movements before one rebuild all count")
+            << SidebarSide::left << QList<int>{12, 24, 36} << false << QList<double>{272, 284, 296};
+        QTest::newRow("right, movements before one rebuild all count")
+            << SidebarSide::right << QList<int>{12, 24, 36} << false
+            << QList<double>{248, 236, 224};
+        QTest::newRow("a wobble shorter than a drag changes nothing")
+            << SidebarSide::left << QList<int>{3} << true << QList<double>{};
+    }
+
+    void dragResizes() {
+        QFETCH(SidebarSide, side);
+        QFETCH(QList<int>, offsets);
+        QFETCH(bool, rebuildBetween);
+        QFETCH(QList<double>, reported);
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h));
+        toggle(h, side);
+        ResizableSidebar* sidebar = h.sidebar(side);
+        QWidget* handle = widgetNamed(sidebar, "resizeHandle");
+        QWidget* area = widgetNamed(sidebar, "panelArea");
+
+        const QPoint press = handle->mapToGlobal(QPoint(2, 200));
+        const int edgeToPointer = handle->mapToGlobal(QPoint(0, 0)).x() - press.x();
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFromGlobal(press));
+        QPoint pointer = press;
+        for (const int offset : offsets) {
+            pointer = press + QPoint(offset, 0);
+            QTest::mouseMove(handle, handle->mapFromGlobal(pointer));
+            if (!rebuildBetween) {
+                continue;
+            }
+            SidebarHarness::settle();
+            // Follows at once while dragging, and the edge stays under the pointer unless the
+            // width stands at a bound.
+            const double width = widthOf(h.state(), side);
+            QCOMPARE(area->width(), qRound(width));
+            if (!reported.isEmpty() && width > 180 && width < 500) {
+                QCOMPARE(handle->mapToGlobal(QPoint(0, 0)).x() - pointer.x(), edgeToPointer);
+            }
+        }
+        QCOMPARE(sidebar->isDragging(), !reported.isEmpty());
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(pointer));
+        SidebarHarness::settle();
+        QVERIFY(!sidebar->isDragging());
+
+        QStringList expected;
+        for (const double width : reported) {
+            expected << QStringLiteral("width%1(%2)").arg(sideName(side)).arg(width);
+        }
+        QCOMPARE(h.log, expected);
+        const double last = reported.isEmpty() ? 260 : reported.last();
+        QCOMPARE(widthOf(h.state(), side), last);
+        // Released before the last rebuild, the sidebar animates the rest of the way.
+        QTRY_COMPARE(sidebar->width(), qRound(last) + 4);
+        QCOMPARE(area->width(), qRound(last));
+    }
+
+    // Outside a drag a new width animates; switching forms never does.
+    void widthAnimatesOnlyOutsideDrags() {
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h));
+        toggle(h, SidebarSide::left);
+        ResizableSidebar* sidebar = h.sidebar(SidebarSide::left);
+        h.controller().setLeftSidebarWidth(400);
+        SidebarHarness::settle();
+        QVERIFY(sidebar->width() < 404);
+        QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 404, 2000);
+        QCOMPARE(widgetNamed(sidebar, "panelArea")->width(), 400);
+
+        toggle(h, SidebarSide::left);
+        QCOMPARE(sidebar->width(), 44);
+        toggle(h, SidebarSide::left);
+        QCOMPARE(sidebar->width(), 404);
+    }
+
+    void headerIsMirrored_data() {
+        QTest::addColumn<SidebarSide>("side");
+        QTest::addColumn<QStringList>("toolTips");
+        QTest::addColumn<QStringList>("icons");
+        QTest::newRow("left: add menu ... close")
+            << SidebarSide::left << QStringList{QStringLiteral("追加"), QStringLiteral("閉じる")}
+            << QStringList{QStringLiteral("more_horiz"), QStringLiteral("chevron_left")};
+        QTest::newRow("right: close ... add menu")
+            << SidebarSide::right << QStringList{QStringLiteral("閉じる"), QStringLiteral("追加")}
+            << QStringList{QStringLiteral("chevron_right"), QStringLiteral("more_horiz")};
+    }
+
+    void headerIsMirrored() {
+        QFETCH(SidebarSide, side);
+        QFETCH(QStringList, toolTips);
+        QFETCH(QStringList, icons);
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h));
+        toggle(h, side);
+        QWidget* header = widgetNamed(h.sidebar(side), "sidebarHeader");
+        QList<QToolButton*> buttons =
+            header->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+        QStringList tips;
+        QStringList names;
+        for (QToolButton* button : buttons) {
+            tips << button->toolTip();
+            names << button->property("iconName").toString();
+            QCOMPARE(button->accessibleName(), button->toolTip());
+        }
+        QCOMPARE(tips, toolTips);
+        QCOMPARE(names, icons);
+        // A small gap at both ends, the free space between the two buttons.
+        QVERIFY(buttons.first()->x() > 0 && buttons.first()->x() <= 8);
+        QVERIFY(buttons.last()->geometry().right() < 259 &&
+                buttons.last()->geometry().right() >= 251);
+
+        QTest::mouseClick(buttonNamed(header, "closeButton"), Qt::LeftButton);
+        QCOMPARE(h.log, QStringList{QStringLiteral("toggle") + sideName(side)});
+    }
+
+    void addMenuOffersTheTwelveKinds_data() { sides_data(); }
+    void addMenuOffersTheTwelveKinds() {
+        QFETCH(SidebarSide, side);
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h));
+        toggle(h, side);
+        const LayoutStatePtr before = h.controller().state();
+        QToolButton* add = buttonNamed(h.sidebar(side), "addButton");
+
+        QTest::mouseClick(add, Qt::LeftButton);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QStringList texts;
+        QStringList expected;
+        for (const SidebarSectionType type : kAllSidebarSectionTypes) {
+            expected << SidebarSectionTypeLabel::title(type);
+        }
+        QAction* search = nullptr;
+        for (QAction* action : menu->actions()) {
+            texts << action->text();
+            const int height = menu->actionGeometry(action).height();
+            QVERIFY2(height >= 20 && height < 48, qPrintable(QString::number(height)));
+            if (action->text() == QStringLiteral("検索")) {
+                search = action;
+            }
+        }
+        QCOMPARE(texts, expected);
+        QVERIFY(search);
+
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(search).center());
+        QCOMPARE(h.log, QStringList{QStringLiteral("add%1(検索)").arg(sideName(side))});
+        SidebarHarness::settle();
+        const LayoutState& after = h.state();
+        const SidebarItemList& changed =
+            side == SidebarSide::left ? after.leftSidebarItems : after.rightSidebarItems;
+        const SidebarItemList& same =
+            side == SidebarSide::left ? after.rightSidebarItems : after.leftSidebarItems;
+        const SidebarItemList& changedBefore =
+            side == SidebarSide::left ? before->leftSidebarItems : before->rightSidebarItems;
+        const SidebarItemList& sameBefore =
+            side == SidebarSide::left ? before->rightSidebarItems : before->leftSidebarItems;
+        QCOMPARE(changed->size(), changedBefore->size() + 1);
+        QCOMPARE(changed->back()->type, SidebarSectionType::search);
+        QCOMPARE(same, sameBefore);
+        QCOMPARE(rowLabels(h.sidebar(side)).size(), static_cast<qsizetype>(changed->size()));
+
+        // Dismissed: nothing is added.
+        h.log.clear();
+        QTest::mouseClick(add, Qt::LeftButton);
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        SidebarHarness::settle();
+        QVERIFY(h.log.isEmpty());
+    }
+
+    // Collapsing disposes the panel list with its edit; the state brings back width and panels.
+    void collapseAndReopen() {
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowActive(&h));
+        toggle(h, SidebarSide::left);
+        h.controller().setLeftSidebarWidth(333);
+        h.controller().addLeftSidebarItem(SidebarSectionType::shortcuts);
+        SidebarHarness::settle();
+        ResizableSidebar* sidebar = h.sidebar(SidebarSide::left);
+        QTRY_COMPARE(sidebar->width(), 337);
+
+        QPointer<SidebarPanel> panel = sidebar->panel();
+        const QString firstId = h.state().leftSidebarItems->front()->id;
+        QTest::mouseClick(buttonNamed(sidebar, "editButton"), Qt::LeftButton);
+        QTRY_VERIFY(panel->findChild<QWidget*>(QStringLiteral("titleEditor"))->hasFocus());
+        QTest::keyClicks(panel->findChild<QWidget*>(QStringLiteral("titleEditor")),
+                         QStringLiteral("x"));
+        h.log.clear();
+
+        // The press on the close button lies outside the editor: the edit commits first.
+        QTest::mouseClick(buttonNamed(sidebar, "closeButton"), Qt::LeftButton);
+        QCOMPARE(h.log, (QStringList{QStringLiteral("renameLeft(%1,x)").arg(firstId),
+                                     QStringLiteral("toggleLeft")}));
+        SidebarHarness::settle();
+        QCOMPARE(sidebar->width(), 44);
+        QVERIFY(panel.isNull());
+        QVERIFY(!sidebar->panel());
+        QVERIFY(sidebar->findChildren<QWidget*>(QStringLiteral("panelRow")).isEmpty());
+
+        QTest::mouseClick(buttonNamed(sidebar, "openButton"), Qt::LeftButton);
+        SidebarHarness::settle();
+        QCOMPARE(sidebar->width(), 337);
+        QVERIFY(sidebar->panel());
+        QCOMPARE(sidebar->panel()->editingId(), std::nullopt);
+        QCOMPARE(rowLabels(sidebar),
+                 (QStringList{QStringLiteral("x"), QStringLiteral("開いている項目"),
+                              QStringLiteral("ファイル履歴"), QStringLiteral("ショートカット")}));
+    }
+};
+
+int runResizableSidebarTests(int argc, char** argv) {
+    ResizableSidebarTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "resizable_sidebar_test.moc"

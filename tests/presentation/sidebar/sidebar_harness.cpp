@@ -1,0 +1,90 @@
+#include "sidebar_harness.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+
+#include "application/providers/layout_provider.h"
+
+namespace {
+
+QString sideName(SidebarSide side) {
+    return side == SidebarSide::left ? QStringLiteral("Left") : QStringLiteral("Right");
+}
+
+}  // namespace
+
+SidebarHarness::SidebarHarness()
+    : controller_(scope_.watch(layoutControllerProvider, this, [this]() { rebuild(); })),
+      left_(new ResizableSidebar(SidebarSide::left, this)),
+      right_(new ResizableSidebar(SidebarSide::right, this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    // No minimum size pushed to the window: the offscreen platform would warn at every change.
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    row->addWidget(left_);
+    row->addStretch(1);
+    row->addWidget(right_);
+    resize(1200, 700);
+    rebuild();
+}
+
+SidebarHarness::~SidebarHarness() {
+    // The sidebars hold callbacks into the controller: they go before the scope does.
+    delete left_;
+    delete right_;
+}
+
+void SidebarHarness::settle() {
+    // The rebuild, then the layout requests that it posts, then the deferred deletions.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void SidebarHarness::rebuild() {
+    left_->setConfig(configFor(SidebarSide::left));
+    right_->setConfig(configFor(SidebarSide::right));
+}
+
+ResizableSidebarConfig SidebarHarness::configFor(SidebarSide side) {
+    const LayoutState& s = state();
+    const bool left = side == SidebarSide::left;
+    const QString name = sideName(side);
+    LayoutController& c = controller_;
+    ResizableSidebarConfig config;
+    config.isVisible = left ? s.isLeftSidebarVisible : s.isRightSidebarVisible;
+    config.width = left ? s.leftSidebarWidth : s.rightSidebarWidth;
+    config.minWidth = 180;
+    config.maxWidth = 500;
+    config.onToggle = [this, left, name, &c]() {
+        log << QStringLiteral("toggle") + name;
+        left ? c.toggleLeftSidebar() : c.toggleRightSidebar();
+    };
+    config.onWidthChanged = [this, left, name, &c](double width) {
+        log << QStringLiteral("width%1(%2)").arg(name).arg(width);
+        left ? c.setLeftSidebarWidth(width) : c.setRightSidebarWidth(width);
+    };
+    config.sectionTypes.assign(kAllSidebarSectionTypes.begin(), kAllSidebarSectionTypes.end());
+    config.onAddSection = [this, left, name, &c](SidebarSectionType type) {
+        log << QStringLiteral("add%1(%2)").arg(name, SidebarSectionTypeLabel::title(type));
+        left ? c.addLeftSidebarItem(type) : c.addRightSidebarItem(type);
+    };
+    config.panel.items = left ? s.leftSidebarItems : s.rightSidebarItems;
+    config.panel.onMove = [this, left, name, &c](qsizetype oldIndex, qsizetype newIndex) {
+        log << QStringLiteral("move%1(%2,%3)").arg(name).arg(oldIndex).arg(newIndex);
+        left ? c.moveLeftSidebarItem(oldIndex, newIndex)
+             : c.moveRightSidebarItem(oldIndex, newIndex);
+    };
+    config.panel.onRemove = [this, left, name, &c](const QString& id) {
+        log << QStringLiteral("remove%1(%2)").arg(name, id);
+        left ? c.removeLeftSidebarItem(id) : c.removeRightSidebarItem(id);
+    };
+    config.panel.onRename = [this, left, name, &c](const QString& id, const QString& text) {
+        log << QStringLiteral("rename%1(%2,%3)").arg(name, id, text);
+        left ? c.renameLeftSidebarItem(id, text) : c.renameRightSidebarItem(id, text);
+    };
+    config.collapsedWidth = 44;
+    return config;
+}

@@ -1,0 +1,467 @@
+#include <QApplication>
+#include <QHash>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <algorithm>
+
+#include "sidebar_harness.h"
+
+namespace {
+
+// A window with the left sidebar open on the initial panels: search, open items, file history.
+struct OpenLeft {
+    SidebarHarness h;
+    ResizableSidebar* sidebar = h.sidebar(SidebarSide::left);
+
+    bool start() {
+        h.show();
+        if (!QTest::qWaitForWindowActive(&h)) {
+            return false;
+        }
+        h.controller().toggleLeftSidebar();
+        SidebarHarness::settle();
+        return sidebar->panel() != nullptr;
+    }
+
+    QString id(qsizetype index) const {
+        return h.state().leftSidebarItems->at(static_cast<std::size_t>(index))->id;
+    }
+
+    QStringList ids() const {
+        QStringList list;
+        for (const SidebarItemPtr& item : *h.state().leftSidebarItems) {
+            list << item->id;
+        }
+        return list;
+    }
+
+    // The rows as they stand on screen, top to bottom.
+    QList<QWidget*> rows() const {
+        QList<QWidget*> list;
+        for (QWidget* row : sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"))) {
+            if (row->isVisible()) {
+                list << row;
+            }
+        }
+        std::sort(list.begin(), list.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        return list;
+    }
+
+    QStringList rowIds() const {
+        QStringList list;
+        for (QWidget* row : rows()) {
+            list << row->property("panelId").toString();
+        }
+        return list;
+    }
+
+    QWidget* row(const QString& panelId) const {
+        for (QWidget* r : rows()) {
+            if (r->property("panelId").toString() == panelId) {
+                return r;
+            }
+        }
+        return nullptr;
+    }
+
+    QToolButton* button(const QString& panelId, const char* name) const {
+        return row(panelId)->findChild<QToolButton*>(QString::fromLatin1(name));
+    }
+
+    QLineEdit* editor() const {
+        return sidebar->findChild<QLineEdit*>(QStringLiteral("titleEditor"));
+    }
+
+    QString label(const QString& panelId) const { return row(panelId)->accessibleName(); }
+};
+
+}  // namespace
+
+class SidebarPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cardsShowLabelSubtitleAndControls() {
+        OpenLeft f;
+        QVERIFY(f.start());
+        QCOMPARE(f.rowIds(), f.ids());
+        const QStringList initial{QStringLiteral("検索"), QStringLiteral("開いている項目"),
+                                  QStringLiteral("ファイル履歴")};
+        for (qsizetype i = 0; i < 3; ++i) {
+            QWidget* row = f.row(f.id(i));
+            QCOMPARE(row->accessibleName(), initial[i]);
+            QCOMPARE(row->findChild<QWidget*>(QStringLiteral("panelTitle"))->accessibleName(),
+                     initial[i]);
+            QCOMPARE(row->findChild<QWidget*>(QStringLiteral("panelSubtitle"))->accessibleName(),
+                     QStringLiteral("type: ") + initial[i] + QStringLiteral(" / id: ") +
+                         f.id(i).right(4));
+            QToolButton* edit = f.button(f.id(i), "editButton");
+            QToolButton* remove = f.button(f.id(i), "deleteButton");
+            QCOMPARE(edit->accessibleName(), QStringLiteral("リネーム"));
+            QCOMPARE(edit->property("iconName").toString(), QStringLiteral("edit"));
+            QCOMPARE(edit->iconSize(), QSize(18, 18));
+            QCOMPARE(remove->accessibleName(), QStringLiteral("削除"));
+            QCOMPARE(remove->property("iconName").toString(), QStringLiteral("close"));
+            QCOMPARE(remove->iconSize(), QSize(18, 18));
+            QVERIFY(row->findChild<QWidget*>(QStringLiteral("dragHandle"))->isVisible());
+            // Trailing controls, left to right: edit, delete, handle.
+            QVERIFY(edit->x() < remove->x());
+            QVERIFY(remove->x() < row->findChild<QWidget*>(QStringLiteral("dragHandle"))->x());
+        }
+
+        // A second search numbers both; moving the second above the first swaps the numbers.
+        f.h.controller().addLeftSidebarItem(SidebarSectionType::search);
+        SidebarHarness::settle();
+        const QString first = f.id(0);
+        const QString second = f.id(3);
+        QCOMPARE(f.label(first), QStringLiteral("検索 (1)"));
+        QCOMPARE(f.label(second), QStringLiteral("検索 (2)"));
+        f.h.controller().moveLeftSidebarItem(3, 0);
+        SidebarHarness::settle();
+        QCOMPARE(f.rowIds(), f.ids());
+        QCOMPARE(f.label(second), QStringLiteral("検索 (1)"));
+        QCOMPARE(f.label(first), QStringLiteral("検索 (2)"));
+        // A custom title shows trimmed and still takes its number.
+        f.h.controller().renameLeftSidebarItem(second, QStringLiteral("  メモ  "));
+        SidebarHarness::settle();
+        QCOMPARE(f.label(second), QStringLiteral("メモ"));
+        QCOMPARE(f.label(first), QStringLiteral("検索 (2)"));
+    }
+
+    void renameCommitsWithEnter_data() {
+        QTest::addColumn<bool>("byEditButton");
+        QTest::addColumn<QString>("storedTitle");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("double click, automatic label: empty editor")
+            << false << QString() << QStringLiteral("  Notes  ") << QStringLiteral("Notes");
+        QTest::newRow("edit button, custom title: typing replaces it")
+            << true << QStringLiteral("Memo") << QStringLiteral("Plan") << QStringLiteral("Plan");
+        QTest::newRow("custom title cleared: automatic label again")
+            << true << QStringLiteral("Memo") << QString() << QStringLiteral("検索");
+    }
+
+    void renameCommitsWithEnter() {
+        QFETCH(bool, byEditButton);
+        QFETCH(QString, storedTitle);
+        QFETCH(QString, typed);
+        QFETCH(QString, label);
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QString id = f.id(0);
+        if (!storedTitle.isNull()) {
+            f.h.controller().renameLeftSidebarItem(id, storedTitle);
+            SidebarHarness::settle();
+        }
+        f.h.log.clear();
+
+        if (byEditButton) {
+            QTest::mouseClick(f.button(id, "editButton"), Qt::LeftButton);
+        } else {
+            QTest::mouseDClick(f.row(id), Qt::LeftButton);
+        }
+        QCOMPARE(f.sidebar->panel()->editingId(), id);
+        QLineEdit* editor = f.editor();
+        QVERIFY(editor->isVisible());
+        QVERIFY(f.row(id)->isAncestorOf(editor));
+        QCOMPARE(editor->placeholderText(), QStringLiteral("タイトル（空で自動名に戻す）"));
+        QCOMPARE(editor->text(), storedTitle);
+        QCOMPARE(editor->selectedText(), storedTitle);
+        // The focus comes after the next frame.
+        QTRY_VERIFY(editor->hasFocus());
+
+        if (!storedTitle.isEmpty()) {
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        }
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(h(f).log, QStringList{QStringLiteral("renameLeft(%1,%2)").arg(id, typed)});
+        QCOMPARE(f.sidebar->panel()->editingId(), std::nullopt);
+        QVERIFY(!editor->isVisible());
+        SidebarHarness::settle();
+        QCOMPARE(f.label(id), label);
+        QCOMPARE(h(f).log.size(), 1);
+    }
+
+    // Escape ends the edit on its key-down only, and the key goes on to the window.
+    void escapeCancels() {
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QString id = f.id(1);
+        QTest::mouseClick(f.button(id, "editButton"), Qt::LeftButton);
+        QLineEdit* editor = f.editor();
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("abc"));
+
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(editor, &release);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(editor, &repeat);
+        QCOMPARE(f.sidebar->panel()->editingId(), id);
+
+        f.h.keysSeen.clear();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(f.sidebar->panel()->editingId(), std::nullopt);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(f.h.keysSeen, QList<int>{Qt::Key_Escape});
+        SidebarHarness::settle();
+        QVERIFY(f.h.log.isEmpty());
+        QCOMPARE(f.label(id), QStringLiteral("開いている項目"));
+
+        // The next edit starts from the stored title, not from the text left behind.
+        QTest::mouseDClick(f.row(id), Qt::LeftButton);
+        QCOMPARE(f.editor()->text(), QString());
+    }
+
+    void pressOutsideCommits_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("stillEditing");
+        // In the calls, A and B stand for the ids of rows 0 and 1; -1: no edit afterwards.
+        QTest::newRow("another row's delete button")
+            << QStringLiteral("deleteB")
+            << QStringList{QStringLiteral("renameLeft(A,x)"), QStringLiteral("removeLeft(B)")}
+            << -1;
+        QTest::newRow("its own delete button: commits, then removes")
+            << QStringLiteral("deleteA")
+            << QStringList{QStringLiteral("renameLeft(A,x)"), QStringLiteral("removeLeft(A)")}
+            << -1;
+        QTest::newRow("another row's edit button: one editor at a time")
+            << QStringLiteral("editB") << QStringList{QStringLiteral("renameLeft(A,x)")} << 1;
+        QTest::newRow("another row")
+            << QStringLiteral("rowB") << QStringList{QStringLiteral("renameLeft(A,x)")} << -1;
+        QTest::newRow("the header")
+            << QStringLiteral("header") << QStringList{QStringLiteral("renameLeft(A,x)")} << -1;
+        QTest::newRow("inside the editor") << QStringLiteral("editor") << QStringList{} << 0;
+    }
+
+    void pressOutsideCommits() {
+        QFETCH(QString, target);
+        QFETCH(QStringList, calls);
+        QFETCH(int, stillEditing);
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QString a = f.id(0);
+        const QString b = f.id(1);
+        QTest::mouseClick(f.button(a, "editButton"), Qt::LeftButton);
+        QTRY_VERIFY(f.editor()->hasFocus());
+        QTest::keyClicks(f.editor(), QStringLiteral("x"));
+        f.h.log.clear();
+
+        QWidget* widget = nullptr;
+        QPoint at;
+        if (target == QLatin1String("deleteB")) {
+            widget = f.button(b, "deleteButton");
+        } else if (target == QLatin1String("deleteA")) {
+            widget = f.button(a, "deleteButton");
+        } else if (target == QLatin1String("editB")) {
+            widget = f.button(b, "editButton");
+        } else if (target == QLatin1String("rowB")) {
+            widget = f.row(b);
+            at = QPoint(4, widget->height() / 2);
+        } else if (target == QLatin1String("header")) {
+            widget = f.sidebar->findChild<QWidget*>(QStringLiteral("sidebarHeader"));
+            at = widget->rect().center();
+        } else {
+            widget = f.editor();
+        }
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+
+        QStringList expected;
+        for (QString call : calls) {
+            expected << call.replace(QLatin1String("(A"), QStringLiteral("(") + a)
+                            .replace(QLatin1String("(B"), QStringLiteral("(") + b);
+        }
+        QCOMPARE(f.h.log, expected);
+        const std::optional<QString> editing = f.sidebar->panel()->editingId();
+        QCOMPARE(editing,
+                 stillEditing < 0 ? std::nullopt : std::optional<QString>(f.id(stillEditing)));
+        SidebarHarness::settle();
+        QCOMPARE(f.rowIds(), f.ids());
+    }
+
+    void dragReorders_data() {
+        QTest::addColumn<int>("from");
+        // The drop position in the list before the row is taken out; -1: far below the list.
+        QTest::addColumn<int>("dropAt");
+        QTest::addColumn<bool>("byHandle");
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("first below the last: (0,3) moves (0,2)")
+            << 0 << 3 << false << QStringLiteral("moveLeft(0,2)") << QList<int>{1, 2, 0};
+        QTest::newRow("last above the first: (2,0) moves (2,0)")
+            << 2 << 0 << false << QStringLiteral("moveLeft(2,0)") << QList<int>{2, 0, 1};
+        QTest::newRow("one place lower: (0,2) moves (0,1)")
+            << 0 << 2 << false << QStringLiteral("moveLeft(0,1)") << QList<int>{1, 0, 2};
+        QTest::newRow("just above itself: (1,1) moves (1,1)")
+            << 1 << 1 << false << QStringLiteral("moveLeft(1,1)") << QList<int>{0, 1, 2};
+        QTest::newRow("just below itself: (1,2) moves (1,1)")
+            << 1 << 2 << false << QStringLiteral("moveLeft(1,1)") << QList<int>{0, 1, 2};
+        QTest::newRow("picked up by the handle")
+            << 0 << 3 << true << QStringLiteral("moveLeft(0,2)") << QList<int>{1, 2, 0};
+        QTest::newRow("released far below the list: still in range")
+            << 0 << -1 << false << QStringLiteral("moveLeft(0,2)") << QList<int>{1, 2, 0};
+    }
+
+    void dragReorders() {
+        QFETCH(int, from);
+        QFETCH(int, dropAt);
+        QFETCH(bool, byHandle);
+        QFETCH(QString, move);
+        QFETCH(QList<int>, order);
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QStringList before = f.ids();
+        const QList<QWidget*> rows = f.rows();
+        QWidget* row = rows[from];
+        QWidget* grip = byHandle ? row->findChild<QWidget*>(QStringLiteral("dragHandle")) : row;
+        const QPoint press = grip->mapToGlobal(grip->rect().center());
+
+        const auto globalRect = [](QWidget* w) {
+            return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        };
+        QPoint target;
+        const int x = press.x();
+        if (dropAt < 0) {
+            target = QPoint(x, globalRect(rows.last()).bottom() + 400);
+        } else if (dropAt == 0) {
+            target = QPoint(x, globalRect(rows.first()).top() + 2);
+        } else if (dropAt == rows.size()) {
+            target = QPoint(x, globalRect(rows.last()).bottom() - 2);
+        } else {
+            const int gapTop = globalRect(rows[dropAt - 1]).bottom();
+            const int gapBottom = globalRect(rows[dropAt]).top();
+            target = QPoint(x, (gapTop + gapBottom) / 2);
+        }
+
+        // Through the row: the press lands on the handle and goes on to its row.
+        QTest::mousePress(row, Qt::LeftButton, {}, row->mapFromGlobal(press));
+        QTest::mouseMove(row, row->mapFromGlobal(press + QPoint(0, dropAt == 0 ? -12 : 12)));
+        QTest::mouseMove(row, row->mapFromGlobal(target));
+        QWidget* indicator = f.sidebar->findChild<QWidget*>(QStringLiteral("dropIndicator"));
+        QVERIFY(indicator->isVisible());
+        QCOMPARE(indicator->property("dropIndex").toInt(), dropAt < 0 ? 3 : dropAt);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, row->mapFromGlobal(target));
+        QVERIFY(!indicator->isVisible());
+        QCOMPARE(f.h.log, QStringList{move});
+        SidebarHarness::settle();
+
+        QStringList expected;
+        for (const int index : order) {
+            expected << before[index];
+        }
+        QCOMPARE(f.ids(), expected);
+        QCOMPARE(f.rowIds(), expected);
+    }
+
+    void tapIsNotADrag() {
+        OpenLeft f;
+        QVERIFY(f.start());
+        QWidget* row = f.rows().first();
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(6, 20));
+        QTest::mouseMove(row, QPoint(8, 23));
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(8, 23));
+        QVERIFY(f.h.log.isEmpty());
+    }
+
+    void deleteRemovesAtOnce() {
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QStringList ids = f.ids();
+        QPointer<QWidget> kept = f.row(ids[0]);
+        QTest::mouseClick(f.button(ids[1], "deleteButton"), Qt::LeftButton);
+        QCOMPARE(f.h.log, QStringList{QStringLiteral("removeLeft(%1)").arg(ids[1])});
+        SidebarHarness::settle();
+        QCOMPARE(f.rowIds(), (QStringList{ids[0], ids[2]}));
+        QCOMPARE(kept.data(), f.row(ids[0]));
+
+        for (const QString& id : {ids[0], ids[2]}) {
+            QTest::mouseClick(f.button(id, "deleteButton"), Qt::LeftButton);
+            SidebarHarness::settle();
+        }
+        QVERIFY(f.rows().isEmpty());
+        QVERIFY(f.h.state().leftSidebarItems->empty());
+        QVERIFY(f.sidebar->findChild<QWidget*>(QStringLiteral("sidebarHeader"))->isVisible());
+        QVERIFY(f.sidebar->panel()->isVisible());
+    }
+
+    // Rows are keyed by id: rebuilds after a rename, a move and an addition keep every row, the
+    // open editor with its text, and its focus.
+    void editorAndRowsSurviveRebuilds() {
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QStringList ids = f.ids();
+        QHash<QString, QPointer<QWidget>> rows;
+        for (const QString& id : ids) {
+            rows.insert(id, f.row(id));
+        }
+        QTest::mouseClick(f.button(ids[1], "editButton"), Qt::LeftButton);
+        QLineEdit* editor = f.editor();
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("abc"));
+
+        f.h.controller().renameLeftSidebarItem(ids[0], QStringLiteral("Other"));
+        SidebarHarness::settle();
+        f.h.controller().moveLeftSidebarItem(1, 2);
+        SidebarHarness::settle();
+        f.h.controller().addLeftSidebarItem(SidebarSectionType::tagList);
+        SidebarHarness::settle();
+
+        QCOMPARE(f.rowIds(), f.ids());
+        QCOMPARE(f.rowIds().mid(0, 3), (QStringList{ids[0], ids[2], ids[1]}));
+        for (const QString& id : ids) {
+            QVERIFY(rows.value(id));
+            QCOMPARE(rows.value(id).data(), f.row(id));
+        }
+        QCOMPARE(f.label(ids[0]), QStringLiteral("Other"));
+        QCOMPARE(f.sidebar->panel()->editingId(), ids[1]);
+        QVERIFY(f.row(ids[1])->isAncestorOf(editor));
+        QCOMPARE(editor->text(), QStringLiteral("abc"));
+        QVERIFY(editor->hasFocus());
+
+        f.h.log.clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(f.h.log, QStringList{QStringLiteral("renameLeft(%1,abc)").arg(ids[1])});
+    }
+
+    // The same with a thousand panels: a rename and a move recreate no row.
+    void thousandRowsAreReused() {
+        OpenLeft f;
+        QVERIFY(f.start());
+        for (int i = 0; i < 997; ++i) {
+            f.h.controller().addLeftSidebarItem(
+                kAllSidebarSectionTypes.at(static_cast<std::size_t>(i % 12)));
+        }
+        SidebarHarness::settle();
+        QHash<QString, QWidget*> rows;
+        for (QWidget* row : f.sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"))) {
+            rows.insert(row->property("panelId").toString(), row);
+        }
+        QCOMPARE(rows.size(), 1000);
+
+        const QString renamed = f.id(500);
+        f.h.controller().renameLeftSidebarItem(renamed, QStringLiteral("Renamed"));
+        f.h.controller().moveLeftSidebarItem(0, 999);
+        SidebarHarness::settle();
+
+        const QList<QWidget*> after = f.sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"));
+        QCOMPARE(after.size(), 1000);
+        for (QWidget* row : after) {
+            QCOMPARE(rows.value(row->property("panelId").toString()), row);
+        }
+        QCOMPARE(f.row(renamed)->accessibleName(), QStringLiteral("Renamed"));
+        QCOMPARE(f.rowIds(), f.ids());
+    }
+
+private:
+    static SidebarHarness& h(OpenLeft& f) { return f.h; }
+};
+
+int runSidebarPanelTests(int argc, char** argv) {
+    SidebarPanelTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "sidebar_panel_test.moc"
