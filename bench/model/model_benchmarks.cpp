@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "application/board_builder.h"
 #include "application/controllers/free_place_finder.h"
 #include "application/literal_first_fit.h"
@@ -38,8 +40,36 @@ void BM_AddDefaultItem(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-// The literal 999 × 999 scan on the same boards, for comparison.
+// The 999 × 999 scan as the command did it before: a candidate record per place, tested with the
+// records' own overlap rule against every item in list order, stopping at the first overlap.
+// (It also took a fresh id per place; that is left out, which only makes it faster.)
+std::optional<LiteralFirstFit::Place> scanRecords(const std::vector<DockedItemPtr>& items) {
+    for (qint64 y = 0; y < LiteralFirstFit::kLimit; ++y) {
+        for (qint64 x = 0; x < LiteralFirstFit::kLimit; ++x) {
+            const DockedItem candidate{QString(), x, y, 2, 2, QString()};
+            if (std::none_of(items.begin(), items.end(), [&candidate](const DockedItemPtr& item) {
+                    return item->overlaps(candidate);
+                })) {
+                return LiteralFirstFit::Place{x, y};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The literal scan on the same boards, for comparison.
 void BM_LiteralScan(benchmark::State& state) {
+    const auto items = BoardBuilder::tiled(state.range(0));
+    for (auto _ : state) {
+        auto place = scanRecords(items);
+        benchmark::DoNotOptimize(place);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// The tests' reference: the same scan over the items' edges copied into a flat array first,
+// the fastest form of the literal scan.
+void BM_LiteralScanFlat(benchmark::State& state) {
     const auto items = BoardBuilder::tiled(state.range(0));
     for (auto _ : state) {
         auto place = LiteralFirstFit::scan(items);
@@ -127,6 +157,12 @@ BENCHMARK(BM_AddDefaultItem)->Name("AddDefaultItem/empty")->Arg(0);
 BENCHMARK(BM_AddDefaultItem)->RangeMultiplier(10)->Range(100, 100'000)->Complexity();
 BENCHMARK(BM_LiteralScan)->Name("LiteralScan/empty")->Arg(0);
 BENCHMARK(BM_LiteralScan)
+    ->RangeMultiplier(10)
+    ->Range(100, kItems)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_LiteralScanFlat)
     ->RangeMultiplier(10)
     ->Range(100, kItems)
     ->Iterations(3)
