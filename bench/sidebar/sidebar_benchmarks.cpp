@@ -1,0 +1,87 @@
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "application/providers/layout_provider.h"
+#include "application/providers/provider_scope.h"
+#include "presentation/widgets/sidebar/sidebar_panel.h"
+
+namespace {
+
+// A shown panel list of n panels bound to the left commands, as the page binds it.
+class BoundPanel {
+public:
+    explicit BoundPanel(int n) : controller_(scope_.read(layoutControllerProvider)) {
+        const auto initial = static_cast<int>(controller_.state()->leftSidebarItems->size());
+        for (int i = initial; i < n; ++i) {
+            controller_.addLeftSidebarItem(
+                kAllSidebarSectionTypes.at(static_cast<std::size_t>(i % 12)));
+        }
+        SidebarPanelConfig config;
+        config.items = controller_.state()->leftSidebarItems;
+        config.onMove = [this](qsizetype from, qsizetype to) {
+            controller_.moveLeftSidebarItem(from, to);
+        };
+        config.onRename = [this](const QString& id, const QString& text) {
+            controller_.renameLeftSidebarItem(id, text);
+        };
+        panel_.setConfig(std::move(config));
+        panel_.resize(300, 800);
+        panel_.show();
+        QCoreApplication::processEvents();
+    }
+
+    LayoutController& controller() { return controller_; }
+
+    // What the page does after a command: hand the new list over, and let the layout run.
+    void rebuild() {
+        panel_.setItems(controller_.state()->leftSidebarItems);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
+private:
+    ProviderScope scope_;
+    LayoutController& controller_;
+    SidebarPanel panel_;
+};
+
+void renamePanelAndRebuild(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    BoundPanel bound(n);
+    const QString id =
+        bound.controller().state()->leftSidebarItems->at(static_cast<std::size_t>(n / 2))->id;
+    const QString names[] = {QStringLiteral("Notes"), QStringLiteral("Plans")};
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        bound.controller().renameLeftSidebarItem(id, names[turn++ % 2]);
+        bound.rebuild();
+    }
+    state.SetComplexityN(n);
+}
+
+void movePanelAndRebuild(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    BoundPanel bound(n);
+    for (auto _ : state) {
+        bound.controller().moveLeftSidebarItem(0, n - 1);
+        bound.rebuild();
+    }
+    state.SetComplexityN(n);
+}
+
+}  // namespace
+
+BENCHMARK(renamePanelAndRebuild)->Arg(250)->Arg(1000)->Arg(4000)->Complexity();
+BENCHMARK(movePanelAndRebuild)->Arg(250)->Arg(1000)->Arg(4000)->Complexity();
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
