@@ -13,6 +13,7 @@
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/sidebar/resizable_sidebar.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ protected:
         painter.fillRect(rect(), Theme::color(ColorRole::surface));
     }
 };
-
-// Stands where a sidebar goes, at the width of a collapsed sidebar's rail.
-QWidget* sidebarPlaceholder(QWidget* parent, const QString& name) {
-    auto* placeholder = new QWidget(parent);
-    placeholder->setObjectName(name);
-    placeholder->setFixedWidth(FileManagerPage::kCollapsedSidebarWidth);
-    return placeholder;
-}
 
 }  // namespace
 
@@ -124,10 +117,10 @@ QWidget* FileManagerPage::buildBody() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    // The two ResizableSidebar widgets replace these placeholders (side left and right, each
-    // with its SidebarPanel); syncSidebars() is where they receive each new layout state.
-    leftSidebar_ = sidebarPlaceholder(body, QStringLiteral("leftSidebar"));
-    rightSidebar_ = sidebarPlaceholder(body, QStringLiteral("rightSidebar"));
+    leftSidebar_ = new ResizableSidebar(SidebarSide::left, body);
+    leftSidebar_->setObjectName(QStringLiteral("leftSidebar"));
+    rightSidebar_ = new ResizableSidebar(SidebarSide::right, body);
+    rightSidebar_->setObjectName(QStringLiteral("rightSidebar"));
     centerArea_ = new CenterArea(scope_, body);
 
     row->addWidget(leftSidebar_);
@@ -172,9 +165,53 @@ void FileManagerPage::sync() {
     emit synced();
 }
 
-// Passes the sidebar values of the state down; nothing is rebuilt. With the sidebars in
-// place: left gets isLeftSidebarVisible, leftSidebarWidth, bounds 180..500 and
-// leftSidebarItems, bound to the left commands of layout_; right likewise.
+// Passes each side's values down, bound to that side's commands; the sidebars update in place.
 void FileManagerPage::syncSidebars(const LayoutState& state) {
-    Q_UNUSED(state);
+    LayoutController& layout = layout_;
+    const std::vector<SidebarSectionType> kinds(kAllSidebarSectionTypes.begin(),
+                                                kAllSidebarSectionTypes.end());
+
+    leftSidebar_->setConfig(ResizableSidebarConfig{
+        .isVisible = state.isLeftSidebarVisible,
+        .width = state.leftSidebarWidth,
+        .minWidth = LayoutState::kMinSidebarWidth,
+        .maxWidth = LayoutState::kMaxSidebarWidth,
+        .onToggle = [&layout]() { layout.toggleLeftSidebar(); },
+        .onWidthChanged = [&layout](double width) { layout.setLeftSidebarWidth(width); },
+        .sectionTypes = kinds,
+        .onAddSection = [&layout](SidebarSectionType type) { layout.addLeftSidebarItem(type); },
+        .panel =
+            SidebarPanelConfig{
+                .items = state.leftSidebarItems,
+                .onMove = [&layout](qsizetype from,
+                                    qsizetype to) { layout.moveLeftSidebarItem(from, to); },
+                .onRemove = [&layout](const QString& id) { layout.removeLeftSidebarItem(id); },
+                .onRename = [&layout](
+                                const QString& id,
+                                const QString& text) { layout.renameLeftSidebarItem(id, text); },
+            },
+        .collapsedWidth = kCollapsedSidebarWidth,
+    });
+
+    rightSidebar_->setConfig(ResizableSidebarConfig{
+        .isVisible = state.isRightSidebarVisible,
+        .width = state.rightSidebarWidth,
+        .minWidth = LayoutState::kMinSidebarWidth,
+        .maxWidth = LayoutState::kMaxSidebarWidth,
+        .onToggle = [&layout]() { layout.toggleRightSidebar(); },
+        .onWidthChanged = [&layout](double width) { layout.setRightSidebarWidth(width); },
+        .sectionTypes = kinds,
+        .onAddSection = [&layout](SidebarSectionType type) { layout.addRightSidebarItem(type); },
+        .panel =
+            SidebarPanelConfig{
+                .items = state.rightSidebarItems,
+                .onMove = [&layout](qsizetype from,
+                                    qsizetype to) { layout.moveRightSidebarItem(from, to); },
+                .onRemove = [&layout](const QString& id) { layout.removeRightSidebarItem(id); },
+                .onRename = [&layout](
+                                const QString& id,
+                                const QString& text) { layout.renameRightSidebarItem(id, text); },
+            },
+        .collapsedWidth = kCollapsedSidebarWidth,
+    });
 }

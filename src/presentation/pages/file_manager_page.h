@@ -6,6 +6,7 @@
 #include "application/state/layout_state.h"
 
 class CenterArea;
+class ResizableSidebar;
 class LayoutController;
 class ProviderScope;
 class QToolButton;
@@ -46,6 +47,6 @@ private:
     WorkspaceController& workspace_;
     LayoutStatePtr shown_;
     CenterArea* centerArea_ = nullptr;
-    QWidget* leftSidebar_ = nullptr;
-    QWidget* rightSidebar_ = nullptr;
+    ResizableSidebar* leftSidebar_ = nullptr;
+    ResizableSidebar* rightSidebar_ = nullptr;
 };

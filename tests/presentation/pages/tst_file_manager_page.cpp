@@ -34,7 +34,9 @@ private:
 
     QList<QToolButton*> barButtons() {
         QList<QToolButton*> found;
-        for (QToolButton* button : page().findChildren<QToolButton*>()) {
+        // Only the command bar's buttons: the sidebars have icon buttons of their own.
+        auto* bar = page().findChild<QWidget*>(QStringLiteral("topBar"));
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
             if (button->property("iconButton").toBool()) {
                 found << button;
             }

@@ -7,6 +7,7 @@
 #include "application/providers/provider_scope.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/workspace/grid_workspace_view.h"
 
 Q_LOGGING_CATEGORY(workspaceSaveLog, "fm.workspace.save", QtInfoMsg)
 
@@ -60,14 +61,8 @@ CenterArea::CenterArea(ProviderScope& scope, QWidget* parent)
     sync();
 }
 
-// The grid workspace goes here: `return new GridWorkspaceView(scope, this);`. Until then an
-// empty area takes its place, so the strip and divider already sit where they belong.
 QWidget* CenterArea::createWorkspaceView(ProviderScope& scope) {
-    Q_UNUSED(scope);
-    auto* placeholder = new QWidget(this);
-    placeholder->setObjectName(QStringLiteral("workspacePlaceholder"));
-    placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    return placeholder;
+    return new GridWorkspaceView(scope, this);
 }
 
 void CenterArea::sync() {
