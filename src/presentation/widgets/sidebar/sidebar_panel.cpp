@@ -42,8 +42,9 @@ QString subtitleOf(const SidebarItem& item) {
 // lists; mouse events pass on to the row.
 class TextLine : public QWidget {
 public:
-    TextLine(const QFont& font, ColorRole role, int height, QWidget* parent)
-        : QWidget(parent), role_(role) {
+    TextLine(const QFont& font, ColorRole role, int height, QWidget* parent,
+             Qt::TextElideMode elide = Qt::ElideRight)
+        : QWidget(parent), role_(role), elide_(elide) {
         setFont(font);
         setFixedHeight(height);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -93,12 +94,13 @@ protected:
         }
         QPainter painter(this);
         painter.setPen(Theme::color(role_));
-        const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, width());
+        const QString shown = fontMetrics().elidedText(text_, elide_, width());
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 
 private:
     ColorRole role_;
+    Qt::TextElideMode elide_;
     QString text_;
     QWidget* editor_ = nullptr;
 };
@@ -137,8 +139,9 @@ public:
 
         title_ = new TextLine(Theme::titleSmall(), ColorRole::onSurface, kTitleLineHeight, this);
         title_->setObjectName(QStringLiteral("panelTitle"));
+        // Elided in the middle, so the id digits at its end stay readable in a narrow sidebar.
         subtitle_ = new TextLine(Theme::bodySmall(), ColorRole::onSurfaceVariant,
-                                 kSubtitleLineHeight, this);
+                                 kSubtitleLineHeight, this, Qt::ElideMiddle);
         subtitle_->setObjectName(QStringLiteral("panelSubtitle"));
 
         auto* edit = new SidebarIconButton(QStringLiteral("edit"), QStringLiteral("リネーム"),
