@@ -1,5 +1,6 @@
 #include "application/controllers/free_place_finder.h"
 
+#include <QtNumeric>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -8,7 +9,7 @@ namespace {
 
 qint64 saturatingAdd(qint64 a, qint64 b) {
     qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
+    if (qAddOverflow(a, b, &sum)) {
         return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     }
     return sum;

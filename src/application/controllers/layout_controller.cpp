@@ -104,10 +104,18 @@ void LayoutController::duplicateTab(const QString& id) {
 
 // ---- Sidebars -------------------------------------------------------------------------------
 
-void LayoutController::toggleLeftSidebar() { toggleSidebar(Side::left); }
-void LayoutController::toggleRightSidebar() { toggleSidebar(Side::right); }
-void LayoutController::setLeftSidebarWidth(double width) { setSidebarWidth(Side::left, width); }
-void LayoutController::setRightSidebarWidth(double width) { setSidebarWidth(Side::right, width); }
+void LayoutController::toggleLeftSidebar() {
+    toggleSidebar(Side::left);
+}
+void LayoutController::toggleRightSidebar() {
+    toggleSidebar(Side::right);
+}
+void LayoutController::setLeftSidebarWidth(double width) {
+    setSidebarWidth(Side::left, width);
+}
+void LayoutController::setRightSidebarWidth(double width) {
+    setSidebarWidth(Side::right, width);
+}
 void LayoutController::addLeftSidebarItem(SidebarSectionType type) {
     addSidebarItem(Side::left, type);
 }
@@ -185,14 +193,16 @@ void LayoutController::installSidebarItems(Side side, SidebarItemList items) {
 }
 
 void LayoutController::addSidebarItem(Side side, SidebarSectionType type) {
-    const auto& current = side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
+    const auto& current =
+        side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
     PanelVector items(*current);
     items.push_back(createSidebarItem(type));
     installSidebarItems(side, makeSharedList(std::move(items)));
 }
 
 void LayoutController::removeSidebarItem(Side side, const QString& id) {
-    const auto& current = side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
+    const auto& current =
+        side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
     PanelVector items;
     items.reserve(current->size());
     for (const auto& item : *current) {
@@ -206,7 +216,8 @@ void LayoutController::removeSidebarItem(Side side, const QString& id) {
 void LayoutController::renameSidebarItem(Side side, const QString& id,
                                          const std::optional<QString>& text) {
     const std::optional<QString> title = normalizeTitle(text);
-    const auto& current = side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
+    const auto& current =
+        side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
     PanelVector items;
     items.reserve(current->size());
     for (const auto& item : *current) {
@@ -216,7 +227,8 @@ void LayoutController::renameSidebarItem(Side side, const QString& id,
 }
 
 void LayoutController::moveSidebarItem(Side side, qsizetype oldIndex, qsizetype newIndex) {
-    const auto& current = side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
+    const auto& current =
+        side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
     const auto n = static_cast<qsizetype>(current->size());
     if (oldIndex < 0 || oldIndex >= n) {
         throw std::out_of_range("sidebar move: old index out of range");
@@ -233,8 +245,12 @@ void LayoutController::moveSidebarItem(Side side, qsizetype oldIndex, qsizetype 
 
 // ---- Panes ----------------------------------------------------------------------------------
 
-void LayoutController::splitVertical() { split(SplitAxis::vertical); }
-void LayoutController::splitHorizontal() { split(SplitAxis::horizontal); }
+void LayoutController::splitVertical() {
+    split(SplitAxis::vertical);
+}
+void LayoutController::splitHorizontal() {
+    split(SplitAxis::horizontal);
+}
 
 void LayoutController::split(SplitAxis axis) {
     // The new leaf's id is taken before the state is read.

@@ -1,5 +1,6 @@
 #include "application/controllers/workspace_controller.h"
 
+#include <QtNumeric>
 #include <algorithm>
 #include <limits>
 
@@ -10,7 +11,7 @@ namespace {
 
 qint64 saturatingSub(qint64 a, qint64 b) {
     qint64 difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference)) {
+    if (qSubOverflow(a, b, &difference)) {
         return b > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     }
     return difference;
@@ -20,7 +21,7 @@ qint64 saturatingSub(qint64 a, qint64 b) {
 // view's arithmetic; such a target is refused like an overlap.
 bool edgesRepresentable(qint64 x, qint64 y, qint64 w, qint64 h) {
     qint64 ignored = 0;
-    return !__builtin_add_overflow(x, w, &ignored) && !__builtin_add_overflow(y, h, &ignored);
+    return !qAddOverflow(x, w, &ignored) && !qAddOverflow(y, h, &ignored);
 }
 
 std::optional<size_t> indexOf(const std::vector<DockedItemPtr>& items, const QString& id) {
@@ -38,13 +39,12 @@ WorkspaceController::WorkspaceController() : StateController(WorkspaceState::ini
 
 bool WorkspaceController::canPlace(const DockedItem& candidate,
                                    const std::optional<QString>& leaveOut) const {
-    return std::none_of(state()->items->begin(), state()->items->end(),
-                        [&](const DockedItemPtr& item) {
-                            if (leaveOut && item->id == *leaveOut) {
-                                return false;
-                            }
-                            return item->overlaps(candidate);
-                        });
+    return std::none_of(
+        state()->items->begin(), state()->items->end(), [&](const DockedItemPtr& item) {
+            // The integer test first: a drag step runs this over every item, and
+            // only the few that overlap need the string comparison.
+            return item->overlaps(candidate) && !(leaveOut && item->id == *leaveOut);
+        });
 }
 
 void WorkspaceController::addDefaultItem() {
@@ -55,8 +55,8 @@ void WorkspaceController::addDefaultItem() {
         return;
     }
     auto item = std::make_shared<const DockedItem>(
-        DockedItem{DockedItemIds::newId(), place->x, place->y, kDefaultItemSize,
-                   kDefaultItemSize, QStringLiteral("Item %1").arg(s.items->size() + 1)});
+        DockedItem{DockedItemIds::newId(), place->x, place->y, kDefaultItemSize, kDefaultItemSize,
+                   QStringLiteral("Item %1").arg(s.items->size() + 1)});
     std::vector<DockedItemPtr> items(*s.items);
     items.push_back(item);
     install(s.copyWith(makeSharedList(std::move(items)), item->id));

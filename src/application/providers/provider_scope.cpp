@@ -27,7 +27,8 @@ public:
             return;
         }
         pending_ = true;
-        QMetaObject::invokeMethod(this, [this]() { run(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this]() { run(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -44,8 +45,10 @@ private:
 
 void ProviderScope::subscribe(StateNotifier& notifier, QObject* context,
                               std::function<void()> rebuild) {
-    // Owned by the context, so the subscription ends with it.
-    auto* coalesced = new CoalescedRebuild(context, std::move(rebuild));
+    // Owned by the context, so the subscription ends with it; without a context it lives as long
+    // as the controller instead of leaking.
+    QObject* owner = context != nullptr ? context : &notifier;
+    auto* coalesced = new CoalescedRebuild(owner, std::move(rebuild));
     QObject::connect(&notifier, &StateNotifier::changed, coalesced,
                      [coalesced]() { coalesced->schedule(); });
 }

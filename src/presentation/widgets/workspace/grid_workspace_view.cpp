@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QtNumeric>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -42,7 +43,7 @@ QColor gridLineColor() {
 
 qint64 saturatingAdd(qint64 a, qint64 b) {
     qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
+    if (qAddOverflow(a, b, &sum)) {
         return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     }
     return sum;
