@@ -5,6 +5,7 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "presentation/theme/color_bar.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
@@ -12,21 +13,6 @@
 Q_LOGGING_CATEGORY(workspaceSaveLog, "fm.workspace.save", QtInfoMsg)
 
 namespace {
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("centerDivider"));
-        setFixedHeight(CenterArea::kDividerHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::color(ColorRole::outlineVariant));
-    }
-};
 
 TabStripCallbacks tabCommands(LayoutController& layout) {
     return {
@@ -56,7 +42,10 @@ CenterArea::CenterArea(ProviderScope& scope, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(tabStrip_);
-    column->addWidget(new Divider(this));
+    auto* divider = new ColorBar(ColorRole::outlineVariant, this);
+    divider->setObjectName(QStringLiteral("centerDivider"));
+    divider->setFixedHeight(kDividerHeight);
+    column->addWidget(divider);
     column->addWidget(workspaceView_, 1);
     sync();
 }

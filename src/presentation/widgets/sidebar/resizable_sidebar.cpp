@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "presentation/theme/color_bar.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
 
@@ -20,18 +21,6 @@ namespace {
 constexpr int kIconSize = 24;
 constexpr int kButtonSize = 40;
 constexpr int kGap = 4;
-
-// A solid bar in one colour role.
-class ColorBar : public QWidget {
-public:
-    ColorBar(ColorRole role, QWidget* parent) : QWidget(parent), role_(role) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::color(role_)); }
-
-private:
-    ColorRole role_;
-};
 
 // The strip on the inner edge that takes horizontal drags. It reports the pointer's total
 // horizontal displacement since the press, in global coordinates: the strip itself moves while

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "presentation/theme/color_bar.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
@@ -103,18 +104,6 @@ private:
     Qt::TextElideMode elide_;
     QString text_;
     QWidget* editor_ = nullptr;
-};
-
-// A solid bar in one colour role.
-class ColorBar : public QWidget {
-public:
-    ColorBar(ColorRole role, QWidget* parent) : QWidget(parent), role_(role) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::color(role_)); }
-
-private:
-    ColorRole role_;
 };
 
 // What a row asks of the list that holds it.
