@@ -35,6 +35,52 @@ protected:
     }
 };
 
+// The commands of one side; the two sides differ only in which of the paired commands they call.
+struct SidebarCommands {
+    void (LayoutController::*toggle)();
+    void (LayoutController::*setWidth)(double);
+    void (LayoutController::*add)(SidebarSectionType);
+    void (LayoutController::*move)(qsizetype, qsizetype);
+    void (LayoutController::*remove)(const QString&);
+    void (LayoutController::*rename)(const QString&, const std::optional<QString>&);
+};
+
+constexpr SidebarCommands kLeftCommands{
+    &LayoutController::toggleLeftSidebar,     &LayoutController::setLeftSidebarWidth,
+    &LayoutController::addLeftSidebarItem,    &LayoutController::moveLeftSidebarItem,
+    &LayoutController::removeLeftSidebarItem, &LayoutController::renameLeftSidebarItem,
+};
+
+constexpr SidebarCommands kRightCommands{
+    &LayoutController::toggleRightSidebar,     &LayoutController::setRightSidebarWidth,
+    &LayoutController::addRightSidebarItem,    &LayoutController::moveRightSidebarItem,
+    &LayoutController::removeRightSidebarItem, &LayoutController::renameRightSidebarItem,
+};
+
+ResizableSidebarConfig sidebarConfig(LayoutController& layout, const SidebarCommands& c,
+                                     bool isVisible, double width, SidebarItemList items) {
+    return ResizableSidebarConfig{
+        .isVisible = isVisible,
+        .width = width,
+        .minWidth = LayoutState::kMinSidebarWidth,
+        .maxWidth = LayoutState::kMaxSidebarWidth,
+        .onToggle = [&layout, c]() { (layout.*c.toggle)(); },
+        .onWidthChanged = [&layout, c](double newWidth) { (layout.*c.setWidth)(newWidth); },
+        .sectionTypes = {kAllSidebarSectionTypes.begin(), kAllSidebarSectionTypes.end()},
+        .onAddSection = [&layout, c](SidebarSectionType type) { (layout.*c.add)(type); },
+        .panel =
+            SidebarPanelConfig{
+                .items = std::move(items),
+                .onMove = [&layout, c](qsizetype from,
+                                       qsizetype to) { (layout.*c.move)(from, to); },
+                .onRemove = [&layout, c](const QString& id) { (layout.*c.remove)(id); },
+                .onRename = [&layout, c](const QString& id,
+                                         const QString& text) { (layout.*c.rename)(id, text); },
+            },
+        .collapsedWidth = FileManagerPage::kCollapsedSidebarWidth,
+    };
+}
+
 }  // namespace
 
 FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* parent)
@@ -167,51 +213,8 @@ void FileManagerPage::sync() {
 
 // Passes each side's values down, bound to that side's commands; the sidebars update in place.
 void FileManagerPage::syncSidebars(const LayoutState& state) {
-    LayoutController& layout = layout_;
-    const std::vector<SidebarSectionType> kinds(kAllSidebarSectionTypes.begin(),
-                                                kAllSidebarSectionTypes.end());
-
-    leftSidebar_->setConfig(ResizableSidebarConfig{
-        .isVisible = state.isLeftSidebarVisible,
-        .width = state.leftSidebarWidth,
-        .minWidth = LayoutState::kMinSidebarWidth,
-        .maxWidth = LayoutState::kMaxSidebarWidth,
-        .onToggle = [&layout]() { layout.toggleLeftSidebar(); },
-        .onWidthChanged = [&layout](double width) { layout.setLeftSidebarWidth(width); },
-        .sectionTypes = kinds,
-        .onAddSection = [&layout](SidebarSectionType type) { layout.addLeftSidebarItem(type); },
-        .panel =
-            SidebarPanelConfig{
-                .items = state.leftSidebarItems,
-                .onMove = [&layout](qsizetype from,
-                                    qsizetype to) { layout.moveLeftSidebarItem(from, to); },
-                .onRemove = [&layout](const QString& id) { layout.removeLeftSidebarItem(id); },
-                .onRename = [&layout](
-                                const QString& id,
-                                const QString& text) { layout.renameLeftSidebarItem(id, text); },
-            },
-        .collapsedWidth = kCollapsedSidebarWidth,
-    });
-
-    rightSidebar_->setConfig(ResizableSidebarConfig{
-        .isVisible = state.isRightSidebarVisible,
-        .width = state.rightSidebarWidth,
-        .minWidth = LayoutState::kMinSidebarWidth,
-        .maxWidth = LayoutState::kMaxSidebarWidth,
-        .onToggle = [&layout]() { layout.toggleRightSidebar(); },
-        .onWidthChanged = [&layout](double width) { layout.setRightSidebarWidth(width); },
-        .sectionTypes = kinds,
-        .onAddSection = [&layout](SidebarSectionType type) { layout.addRightSidebarItem(type); },
-        .panel =
-            SidebarPanelConfig{
-                .items = state.rightSidebarItems,
-                .onMove = [&layout](qsizetype from,
-                                    qsizetype to) { layout.moveRightSidebarItem(from, to); },
-                .onRemove = [&layout](const QString& id) { layout.removeRightSidebarItem(id); },
-                .onRename = [&layout](
-                                const QString& id,
-                                const QString& text) { layout.renameRightSidebarItem(id, text); },
-            },
-        .collapsedWidth = kCollapsedSidebarWidth,
-    });
+    leftSidebar_->setConfig(sidebarConfig(layout_, kLeftCommands, state.isLeftSidebarVisible,
+                                          state.leftSidebarWidth, state.leftSidebarItems));
+    rightSidebar_->setConfig(sidebarConfig(layout_, kRightCommands, state.isRightSidebarVisible,
+                                           state.rightSidebarWidth, state.rightSidebarItems));
 }

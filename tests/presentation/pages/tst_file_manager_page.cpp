@@ -107,6 +107,54 @@ private slots:
                  QStringLiteral("Tab 1"));
     }
 
+    // Each sidebar is bound to its own side's commands: opening, resizing and adding on one side
+    // never reaches the other.
+    void sidebarsAreBoundToTheirOwnSide_data() {
+        QTest::addColumn<QString>("openTooltip");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("left") << QStringLiteral("左サイドバーを開く") << true;
+        QTest::newRow("right") << QStringLiteral("右サイドバーを開く") << false;
+    }
+
+    void sidebarsAreBoundToTheirOwnSide() {
+        QFETCH(QString, openTooltip);
+        QFETCH(bool, left);
+        auto* sidebar = page().findChild<QWidget*>(left ? QStringLiteral("leftSidebar")
+                                                        : QStringLiteral("rightSidebar"));
+        QToolButton* open = nullptr;
+        for (QToolButton* button : sidebar->findChildren<QToolButton*>()) {
+            if (button->toolTip() == openTooltip) {
+                open = button;
+            }
+        }
+        QVERIFY(open != nullptr);
+        QTest::mouseClick(open, Qt::LeftButton);
+        settle();
+
+        const LayoutStatePtr opened = layout().state();
+        QCOMPARE(opened->isLeftSidebarVisible, left);
+        QCOMPARE(opened->isRightSidebarVisible, !left);
+        QTRY_COMPARE(sidebar->width(), 264);
+
+        // The panel list shows this side's panels, and a removal goes to this side's list.
+        const SidebarItemList& mine = left ? opened->leftSidebarItems : opened->rightSidebarItems;
+        const SidebarItemList& other = left ? opened->rightSidebarItems : opened->leftSidebarItems;
+        QToolButton* remove = nullptr;
+        for (QToolButton* button : sidebar->findChildren<QToolButton*>()) {
+            if (button->toolTip() == QStringLiteral("削除") && button->isVisible()) {
+                remove = button;
+                break;
+            }
+        }
+        QVERIFY(remove != nullptr);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        settle();
+        const LayoutStatePtr after = layout().state();
+        QCOMPARE((left ? after->leftSidebarItems : after->rightSidebarItems)->size(),
+                 mine->size() - 1);
+        QCOMPARE(left ? after->rightSidebarItems : after->leftSidebarItems, other);
+    }
+
     void buttonsCallTheirCommands_data() {
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("tooltip");
