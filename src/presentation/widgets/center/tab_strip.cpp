@@ -250,6 +250,8 @@ TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
     viewport_->setObjectName(QStringLiteral("tabStripViewport"));
     scrollBar_->setObjectName(QStringLiteral("tabStripScrollBar"));
     scrollBar_->setFocusPolicy(Qt::NoFocus);
+    // Qt's own scroll bar menu runs a nested event loop and speaks English; the strip has none.
+    scrollBar_->setContextMenuPolicy(Qt::NoContextMenu);
     scrollBar_->setFixedHeight(kScrollBarHeight);
     scrollBar_->hide();
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this]() { layoutChips(); });

@@ -383,6 +383,9 @@ public:
         scroll_->setFrameShape(QFrame::NoFrame);
         scroll_->setWidgetResizable(true);
         scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Qt's own scroll bar menu runs a nested event loop and speaks English; the list has none.
+        scroll_->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+        scroll_->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
         scroll_->viewport()->setAutoFillBackground(false);
         content_ = new QWidget;
         content_->setObjectName(QStringLiteral("panelContent"));
