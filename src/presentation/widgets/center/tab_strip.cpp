@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -656,6 +657,8 @@ void TabStrip::showRenameDialog(const TabModelPtr& tab) {
     field->setPlaceholderText(QStringLiteral("タブ名"));
     field->setAccessibleName(QStringLiteral("タブ名"));
     field->setMinimumWidth(280);
+    // Titles have no length limit; Qt's default would cut a long paste at 32,767 characters.
+    field->setMaxLength(std::numeric_limits<int>::max());
     dialog->contentLayout()->addWidget(field);
 
     QPushButton* cancel =

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "presentation/theme/color_bar.h"
 #include "presentation/theme/theme.h"
@@ -408,6 +409,8 @@ public:
         editor_->setPlaceholderText(SidebarPanel::editorHint());
         editor_->setAccessibleName(SidebarPanel::editorHint());
         editor_->setFont(Theme::bodyMedium());
+        // Titles have no length limit; Qt's default would cut a long paste at 32,767 characters.
+        editor_->setMaxLength(std::numeric_limits<int>::max());
         editor_->setStyleSheet(
             QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid %2;"
                            " border-radius: 4px; padding: 0 8px; min-height: 0px;"
