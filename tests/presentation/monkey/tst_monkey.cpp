@@ -16,8 +16,8 @@
 namespace {
 
 struct Settings {
-    std::vector<quint64> seeds{1, 2, 3};
-    qsizetype actions = 1000;
+    std::vector<quint64> seeds{1, 2};
+    qsizetype actions = 2500;
     int shrinkSeconds = 120;
     QString replay;
 };
