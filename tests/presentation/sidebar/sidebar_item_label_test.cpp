@@ -26,18 +26,18 @@ SidebarSectionType kindNamed(const QString& name) {
 }
 
 // "kind" or "kind:title" per panel; ids are distinct and 16 digits long.
-std::vector<SidebarItemPtr> listOf(const QStringList& specs, int firstId = 0) {
+std::vector<SidebarItemPtr> listOf(const QStringList& entries, int firstId = 0) {
     std::vector<SidebarItemPtr> list;
     int n = firstId;
-    for (const QString& spec : specs) {
-        const qsizetype colon = spec.indexOf(QLatin1Char(':'));
+    for (const QString& entry : entries) {
+        const qsizetype colon = entry.indexOf(QLatin1Char(':'));
         std::optional<QString> title;
         if (colon >= 0) {
-            title = spec.mid(colon + 1);
+            title = entry.mid(colon + 1);
         }
         list.push_back(std::make_shared<const SidebarItem>(
             SidebarItem{QStringLiteral("%1").arg(1'700'000'000'000'000LL + n++),
-                        kindNamed(spec.left(colon)),
+                        kindNamed(entry.left(colon)),
                         title,
                         {}}));
     }
