@@ -17,6 +17,7 @@ class QVBoxLayout;
 // and the rounded card needs no translucent window (which X11 without a compositor lacks).
 // Buttons keep the order in which they are added: no platform reordering.
 class MaterialDialog : public QDialog {
+    Q_OBJECT
 public:
     enum class ButtonStyle { text, filled };
 
