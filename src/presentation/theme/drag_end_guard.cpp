@@ -1,0 +1,48 @@
+#include "presentation/theme/drag_end_guard.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+// The one sender of interruptions; guards connect to it.
+class DragInterruptions : public QObject {
+    Q_OBJECT
+public:
+    static DragInterruptions& instance() {
+        static DragInterruptions interruptions;
+        return interruptions;
+    }
+
+signals:
+    void interrupted();
+};
+
+}  // namespace
+
+DragEndGuard::DragEndGuard(QWidget* owner, std::function<void()> endDrag)
+    : QObject(owner), endDrag_(std::move(endDrag)) {
+    owner->installEventFilter(this);
+    connect(&DragInterruptions::instance(), &DragInterruptions::interrupted, this,
+            [this]() { endDrag_(); });
+}
+
+void DragEndGuard::interruptAll() {
+    emit DragInterruptions::instance().interrupted();
+}
+
+bool DragEndGuard::eventFilter(QObject* watched, QEvent* event) {
+    // Hide reaches every visible descendant of a window that hides or is unmapped, and
+    // WindowDeactivate reaches every visible descendant of a window that loses activation.
+    switch (event->type()) {
+        case QEvent::Hide:
+        case QEvent::WindowDeactivate:
+            endDrag_();
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+#include "drag_end_guard.moc"
