@@ -13,6 +13,7 @@
 #include "application/providers/workspace_provider.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
+#include "presentation/widgets/workspace/grid_workspace_view_p.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void BM_DragStep(benchmark::State& state) {
     view.installEventFilter(&counter);
     QCoreApplication::processEvents();
 
-    const QPointF from = view.cardRect(0).center();
+    const QPointF from = GridWorkspaceCards(view).cardRect(0).center();
     const QPointF global = view.mapToGlobal(from);
     QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);

@@ -18,6 +18,7 @@
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
+#include "presentation/widgets/workspace/grid_workspace_view_p.h"
 
 class TstWindowTeardown : public QObject {
     Q_OBJECT
@@ -72,9 +73,11 @@ private slots:
             // A drag left hanging: pressed and moved, never released.
             QPoint from;
             if (busy == QLatin1String("card drag")) {
-                from = pointIn(&grid, grid.cardRect(0).center().toPoint());
+                from = pointIn(&grid, GridWorkspaceCards(grid).cardRect(0).center().toPoint());
             } else if (busy == QLatin1String("grip drag")) {
-                from = pointIn(&grid, (grid.cardRect(0).bottomRight() - QPointF(13, 13)).toPoint());
+                from = pointIn(
+                    &grid, (GridWorkspaceCards(grid).cardRect(0).bottomRight() - QPointF(13, 13))
+                               .toPoint());
             } else if (busy == QLatin1String("handle drag")) {
                 QWidget* handle =
                     driver->sidebar(true).findChild<QWidget*>(QStringLiteral("resizeHandle"));

@@ -34,6 +34,7 @@
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
+#include "presentation/widgets/workspace/grid_workspace_view_p.h"
 
 namespace {
 
@@ -472,6 +473,7 @@ void WindowDriver::doWheel(QWidget* target, quint32 how) {
 
 void WindowDriver::doCard(const MonkeyAction& action) {
     GridWorkspaceView& view = grid();
+    const GridWorkspaceCards cards(view);
     if (action.kind == Kind::clickGrid) {
         const QPoint local(
             static_cast<int>(action.a % static_cast<quint32>(std::max(1, view.width()))),
@@ -482,8 +484,8 @@ void WindowDriver::doCard(const MonkeyAction& action) {
         return;
     }
     std::vector<qsizetype> shown;
-    for (qsizetype i = 0; i < view.cardCount(); ++i) {
-        if (!view.cardRect(i).intersected(QRectF(view.rect())).isEmpty()) {
+    for (qsizetype i = 0; i < cards.cardCount(); ++i) {
+        if (!cards.cardRect(i).intersected(QRectF(view.rect())).isEmpty()) {
             shown.push_back(i);
         }
     }
@@ -491,7 +493,7 @@ void WindowDriver::doCard(const MonkeyAction& action) {
         return;
     }
     const qsizetype index = shown[action.a % shown.size()];
-    const QRectF box = view.cardRect(index);
+    const QRectF box = cards.cardRect(index);
     const QRectF visible = box.intersected(QRectF(view.rect()));
     QPointF local = visible.center();
     if (action.kind == Kind::dragGrip) {
@@ -870,10 +872,11 @@ std::optional<QString> WindowDriver::checkTabs() const {
 std::optional<QString> WindowDriver::checkCards() const {
     const WorkspaceState& state = *workspace().state();
     const GridWorkspaceView& view = grid();
+    const GridWorkspaceCards cards(view);
     const auto& items = *state.items;
-    if (view.cardCount() != static_cast<qsizetype>(items.size())) {
+    if (cards.cardCount() != static_cast<qsizetype>(items.size())) {
         return QStringLiteral("cards: %1 cards for %2 items")
-            .arg(view.cardCount())
+            .arg(cards.cardCount())
             .arg(items.size());
     }
     if (view.width() > 0 && view.height() > 0) {
@@ -900,18 +903,18 @@ std::optional<QString> WindowDriver::checkCards() const {
                               static_cast<double>(item.y) * view.cellHeight(),
                               static_cast<double>(item.w) * view.cellWidth(),
                               static_cast<double>(item.h) * view.cellHeight());
-        const QRectF shown = view.cardRect(index);
+        const QRectF shown = cards.cardRect(index);
         if (!fuzzyEqual(shown.x(), expected.x()) || !fuzzyEqual(shown.y(), expected.y()) ||
             !fuzzyEqual(shown.width(), expected.width()) ||
             !fuzzyEqual(shown.height(), expected.height())) {
             return QStringLiteral("cards: %1 is not on its cells").arg(item.title);
         }
-        if (view.cardTitle(index) != item.title) {
+        if (cards.cardTitle(index) != item.title) {
             return QStringLiteral("cards: card %1 titled %2")
-                .arg(item.title, view.cardTitle(index));
+                .arg(item.title, cards.cardTitle(index));
         }
         const bool active = state.activeItemId && *state.activeItemId == item.id;
-        if (view.isCardActive(index) != active) {
+        if (cards.isCardActive(index) != active) {
             return QStringLiteral("cards: %1 %2")
                 .arg(item.title, active ? QStringLiteral("not marked active")
                                         : QStringLiteral("marked active"));
@@ -920,7 +923,7 @@ std::optional<QString> WindowDriver::checkCards() const {
         if (item.x < view.columns() && item.y < view.rows()) {
             const QPointF cell((static_cast<double>(item.x) + 0.5) * view.cellWidth(),
                                (static_cast<double>(item.y) + 0.5) * view.cellHeight());
-            if (QRectF(view.rect()).contains(cell) && view.cardAt(cell) != index) {
+            if (QRectF(view.rect()).contains(cell) && cards.cardAt(cell) != index) {
                 return QStringLiteral("cards: a press on %1 finds another card").arg(item.title);
             }
         }

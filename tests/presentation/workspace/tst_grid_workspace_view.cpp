@@ -13,17 +13,19 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/workspace/grid_painter.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
+#include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "support/settle.h"
 
 namespace {
-
-using GridPainter = GridWorkspaceView::GridPainter;
 
 // A fresh workspace and a view on it. 1000 × 480 gives 4 × 3 cells of 250 × 160.
 struct Workspace {
     ProviderScope scope;
     WorkspaceController& controller = scope.read(workspaceControllerProvider);
     GridWorkspaceView view{scope};
+    GridWorkspaceCards cards{view};
 
     explicit Workspace(QSize size = QSize(1000, 480)) {
         view.resize(size);
@@ -45,16 +47,15 @@ struct Workspace {
         return *(*controller.state()->items)[static_cast<size_t>(index)];
     }
 
-    QPoint centerOf(qsizetype index) const { return view.cardRect(index).center().toPoint(); }
+    QPoint centerOf(qsizetype index) const { return cards.cardRect(index).center().toPoint(); }
 
     // Just inside the grip's box, away from the icon, where a press still belongs to the grip.
     QPoint gripOf(qsizetype index) const {
-        const QRectF box = view.cardRect(index);
+        const QRectF box = cards.cardRect(index);
         return (box.bottomRight() - QPointF(4.0 + 17.0, 4.0 + 17.0)).toPoint();
     }
 
-    // Runs the rebuilds that the commands scheduled.
-    static void settle() { QCoreApplication::processEvents(); }
+    static void settle() { TestSupport::settle(); }
 
     void drag(QPoint from, QPoint delta) {
         QTest::mousePress(&view, Qt::LeftButton, {}, from);
@@ -223,7 +224,7 @@ void TestGridWorkspaceView::gridPainterShouldRepaint() {
 void TestGridWorkspaceView::gridIsRedrawnOnlyWhenItsValuesChange() {
     Workspace workspace;
     workspace.image();
-    const int drawn = workspace.view.gridPaintCount();
+    const int drawn = workspace.cards.gridPaintCount();
     QCOMPARE(drawn, 1);
 
     // New workspace states alone leave the lines as they are.
@@ -231,20 +232,20 @@ void TestGridWorkspaceView::gridIsRedrawnOnlyWhenItsValuesChange() {
     workspace.controller.setActive(QStringLiteral("nothing"));
     Workspace::settle();
     workspace.image();
-    QCOMPARE(workspace.view.gridPaintCount(), drawn);
+    QCOMPARE(workspace.cards.gridPaintCount(), drawn);
 
     // A resize changes a cell size and draws the lines again.
     workspace.view.resize(1001, 480);
     workspace.image();
-    QCOMPARE(workspace.view.gridPaintCount(), drawn + 1);
+    QCOMPARE(workspace.cards.gridPaintCount(), drawn + 1);
 }
 
 void TestGridWorkspaceView::cardGeometryAndActiveBorder() {
     Workspace workspace;  // cells of 250 × 160
     workspace.place(1, 2, 2, 1);
     const QString other = workspace.place(0, 0, 1, 1);
-    QCOMPARE(workspace.view.cardCount(), 2);
-    QCOMPARE(workspace.view.cardRect(0), QRectF(250, 320, 500, 160));
+    QCOMPARE(workspace.cards.cardCount(), 2);
+    QCOMPARE(workspace.cards.cardRect(0), QRectF(250, 320, 500, 160));
 
     const QColor primary = Theme::color(ColorRole::primary);
     const QColor fill = Theme::color(ColorRole::surfaceContainerLow);
@@ -253,8 +254,8 @@ void TestGridWorkspaceView::cardGeometryAndActiveBorder() {
 
     workspace.controller.setActive(workspace.item(0).id);
     Workspace::settle();
-    QVERIFY(workspace.view.isCardActive(0));
-    QVERIFY(!workspace.view.isCardActive(1));
+    QVERIFY(workspace.cards.isCardActive(0));
+    QVERIFY(!workspace.cards.isCardActive(1));
     QCOMPARE(workspace.view.accessibleDescription(), workspace.item(0).title);
     QImage image = workspace.image();
     QVERIFY(sameColor(image.pixel(onBorder), primary));
@@ -262,7 +263,7 @@ void TestGridWorkspaceView::cardGeometryAndActiveBorder() {
 
     workspace.controller.setActive(other);
     Workspace::settle();
-    QVERIFY(!workspace.view.isCardActive(0));
+    QVERIFY(!workspace.cards.isCardActive(0));
     QCOMPARE(workspace.view.accessibleDescription(), workspace.item(1).title);
     image = workspace.image();
     QVERIFY(!sameColor(image.pixel(onBorder), primary));
@@ -341,7 +342,7 @@ void TestGridWorkspaceView::tap() {
     QCOMPARE(workspace.controller.state()->activeItemId, workspace.item(0).id);
     QCOMPARE(workspace.item(0).x, qint64{0});
     QCOMPARE(workspace.item(0).w, qint64{2});
-    QVERIFY(workspace.view.isCardActive(0));
+    QVERIFY(workspace.cards.isCardActive(0));
 }
 
 void TestGridWorkspaceView::moveDrag_data() {
@@ -383,9 +384,9 @@ void TestGridWorkspaceView::moveDrag() {
     QCOMPARE(workspace.item(0).w, qint64{2});
     QCOMPARE(workspace.item(0).title, title);
     QCOMPARE(workspace.controller.state()->activeItemId, workspace.item(0).id);
-    QCOMPARE(workspace.view.cardRect(0),
+    QCOMPARE(workspace.cards.cardRect(0),
              QRectF(static_cast<double>(x) * 250, static_cast<double>(y) * 160, 500, 160));
-    QVERIFY(workspace.view.isCardActive(0));
+    QVERIFY(workspace.cards.isCardActive(0));
 }
 
 void TestGridWorkspaceView::moveJumpsOverAnItemOnceThePlaceIsFree() {
@@ -398,12 +399,12 @@ void TestGridWorkspaceView::moveJumpsOverAnItemOnceThePlaceIsFree() {
     QTest::mouseMove(&workspace.view, from + QPoint(250, 0));
     Workspace::settle();
     QCOMPARE(workspace.item(0).x, qint64{0});  // refused: the other item is there
-    QCOMPARE(workspace.view.cardRect(0).left(), 0.0);
+    QCOMPARE(workspace.cards.cardRect(0).left(), 0.0);
     QTest::mouseMove(&workspace.view, from + QPoint(500, 0));
     Workspace::settle();
     QCOMPARE(workspace.item(0).x, qint64{2});
     QCOMPARE(workspace.item(1).x, qint64{1});
-    QCOMPARE(workspace.view.cardRect(0).left(), 500.0);
+    QCOMPARE(workspace.cards.cardRect(0).left(), 500.0);
     QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + QPoint(500, 0));
 }
 
@@ -445,7 +446,7 @@ void TestGridWorkspaceView::resizeDrag() {
     QCOMPARE(workspace.item(0).h, h);
     QCOMPARE(workspace.item(0).x, qint64{0});  // a grip drag never moves the item
     QCOMPARE(workspace.item(0).y, qint64{0});
-    QCOMPARE(workspace.view.cardRect(0).size(),
+    QCOMPARE(workspace.cards.cardRect(0).size(),
              QSizeF(static_cast<double>(w) * 250, static_cast<double>(h) * 160));
 }
 
@@ -462,7 +463,7 @@ void TestGridWorkspaceView::dragSurvivesRebuilds() {
     // Other commands rebuild the view mid-drag: a new item appears, another becomes active.
     workspace.controller.addDefaultItem();
     Workspace::settle();
-    QCOMPARE(workspace.view.cardCount(), 2);
+    QCOMPARE(workspace.cards.cardCount(), 2);
     workspace.controller.setActive(workspace.item(1).id);
     Workspace::settle();
 
@@ -506,16 +507,17 @@ void TestGridWorkspaceView::dragRoutedThroughTheWindow() {
     QCOMPARE(view->geometry(), QRect(0, 40, 1000, 480));
     QWindow* handle = window.windowHandle();
 
-    const QPoint from = view->mapTo(&window, view->cardRect(0).center().toPoint());
+    const GridWorkspaceCards cards(*view);
+    const QPoint from = view->mapTo(&window, cards.cardRect(0).center().toPoint());
     QTest::mousePress(handle, Qt::LeftButton, {}, from);
     QTest::mouseMove(handle, from + QPoint(0, -200));  // over the header
     QTest::mouseMove(handle, from + QPoint(250, 160));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(250, 160));
-    QCoreApplication::processEvents();
+    TestSupport::settle();
     const DockedItem& item = *controller.state()->items->front();
     QCOMPARE(item.x, qint64{1});
     QCOMPARE(item.y, qint64{1});
-    QCOMPARE(view->cardRect(0), QRectF(250, 160, 500, 320));
+    QCOMPARE(cards.cardRect(0), QRectF(250, 160, 500, 320));
 }
 
 void TestGridWorkspaceView::lostReleaseDoesNotBlockTheNextGesture() {
@@ -591,7 +593,7 @@ void TestGridWorkspaceView::itemBeyondTheVisibleColumnsCannotBePressed() {
 
     // Widened far enough, it comes into view and takes presses.
     workspace.view.resize(1000, 320);
-    QCOMPARE(workspace.view.cardRect(1), QRectF(500, 0, 500, 320));
+    QCOMPARE(workspace.cards.cardRect(1), QRectF(500, 0, 500, 320));
     QTest::mouseClick(&workspace.view, Qt::LeftButton, {}, workspace.centerOf(1));
     Workspace::settle();
     QCOMPARE(workspace.controller.state()->activeItemId, beyond);

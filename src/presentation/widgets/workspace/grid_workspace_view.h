@@ -4,12 +4,14 @@
 #include <QHash>
 #include <QPixmap>
 #include <QPointF>
-#include <QRectF>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
 #include "application/state/workspace_state.h"
+#include "presentation/widgets/workspace/card_drag_gesture.h"
+#include "presentation/widgets/workspace/cell_hit_index.h"
+#include "presentation/widgets/workspace/grid_painter.h"
 
 class ProviderScope;
 class WorkspaceController;
@@ -25,35 +27,14 @@ class QPainter;
 class GridWorkspaceView : public QWidget {
     Q_OBJECT
 public:
-    // The grid lines for one set of grid values. A value: a new one is made at every layout, and
-    // the cached lines are drawn again only when shouldRepaint says the values differ.
-    struct GridPainter {
-        qint64 columns = 1;
-        qint64 rows = 1;
-        double cellWidth = 0.0;
-        double cellHeight = 0.0;
-
-        void paint(QPainter& painter, const QSizeF& size) const;
-        bool shouldRepaint(const GridPainter& previous) const;
-    };
-
     explicit GridWorkspaceView(ProviderScope& scope, QWidget* parent = nullptr);
     ~GridWorkspaceView() override;
 
+    // The grid as it is fitted to the view's area.
     qint64 columns() const { return grid_.columns; }
     qint64 rows() const { return grid_.rows; }
     double cellWidth() const { return grid_.cellWidth; }
     double cellHeight() const { return grid_.cellHeight; }
-
-    // The cards as they stand on screen after the last rebuild, in item order.
-    qsizetype cardCount() const { return static_cast<qsizetype>(cards_.size()); }
-    QRectF cardRect(qsizetype index) const;
-    bool isCardActive(qsizetype index) const;
-    QString cardTitle(qsizetype index) const;
-    // The topmost card under a point in the view's coordinates, if a visible one is there.
-    std::optional<qsizetype> cardAt(QPointF position) const;
-    // How many times the grid lines have been drawn into their cache.
-    int gridPaintCount() const { return gridPaintCount_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,44 +45,22 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    enum class DragKind : quint8 { none, move, resize };
-
-    // What the view keeps per item besides the shared item record itself.
-    struct Card {
-        DockedItemPtr dragOrigin;  // the item as it was when the drag began
-        QPointF dragStart;         // global pointer position where the drag began
-        DragKind drag = DragKind::none;
-        bool active = false;
-    };
-
-    // The button went down on a card; a tap until the pointer travels the drag distance.
-    struct Press {
-        qsizetype index = 0;
-        QPointF globalPosition;
-        bool onGrip = false;
-        bool dragging = false;
-    };
+    friend class GridWorkspaceCards;
 
     void rebuild();
     void syncItems(const DockedItemList& next);
     void syncActive(const std::optional<QString>& activeId);
     void fitGrid(QSize size);
 
+    qsizetype cardCount() const { return static_cast<qsizetype>(active_.size()); }
+    const DockedItem& itemAt(qsizetype index) const {
+        return *(*items_)[static_cast<size_t>(index)];
+    }
     QRectF boxOf(const DockedItem& item) const;
     static QRectF gripOf(const QRectF& box);
     void invalidate(const DockedItem& item);
+    std::optional<qsizetype> cardAt(QPointF position) const;
     bool isOnGrip(qsizetype index, QPointF position) const;
-
-    void indexInsert(qsizetype index, const DockedItem& item);
-    void indexRemove(qsizetype index, const DockedItem& item);
-    void rebuildIndex();
-    template <typename Visit>
-    void forEachVisibleCell(const DockedItem& item, Visit visit) const;
-
-    void startDrag(Press& press);
-    void dragStep(const Press& press, QPointF globalPosition);
-    void endDrag(const Press& press);
-    void abandonPress();
 
     void paintCard(QPainter& painter, const DockedItem& item, bool active,
                    const QPixmap& gripIcon) const;
@@ -113,14 +72,14 @@ private:
     WorkspaceController* controller_ = nullptr;
     WorkspaceStatePtr shown_;
     DockedItemList items_;
-    std::vector<Card> cards_;
+    // Whether each card shows the active mark, in item order.
+    std::vector<bool> active_;
     QMultiHash<QString, qsizetype> indexById_;
     std::vector<qsizetype> activeIndices_;
-    std::optional<Press> press_;
 
     GridPainter grid_;
-    // Card indices per visible cell, row-major over columns × rows.
-    std::vector<std::vector<qsizetype>> cells_;
+    CellHitIndex hits_;
+    std::optional<CardDragGesture> gesture_;
 
     QPixmap gridPixmap_;
     bool gridDirty_ = true;

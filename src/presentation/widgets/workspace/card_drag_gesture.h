@@ -1,0 +1,54 @@
+#pragma once
+// What one press of the primary button on a card turns into: a tap that makes the item active, a
+// drag of the body that moves it, or a drag of the grip that resizes it, cell by cell.
+
+#include <QPointF>
+#include <QtGlobal>
+#include <optional>
+
+#include "domain/models/docked_item.h"
+#include "presentation/widgets/workspace/grid_painter.h"
+
+class QWidget;
+class WorkspaceController;
+
+// A press stays a tap until the pointer travels the drag distance; from then on every pointer
+// movement runs one move or resize command, reckoned from the item as it was when the drag
+// began. Only the card that was pressed is ever touched. One end path serves a release, a new
+// press, and everything that may take the release away (the owner hiding, its window losing
+// activation, a dialog opening): the item stays where the last step put it.
+class CardDragGesture {
+public:
+    CardDragGesture(QWidget& owner, WorkspaceController& controller);
+    CardDragGesture(const CardDragGesture&) = delete;
+    CardDragGesture& operator=(const CardDragGesture&) = delete;
+
+    // Ends whatever was recorded, then records a press on the card at `index`.
+    void press(qsizetype index, QPointF globalPosition, bool onGrip);
+    // A pointer movement with the button held; `item` is the pressed card's item now.
+    void moveTo(QPointF globalPosition, const DockedItemPtr& item, const GridPainter& grid);
+    // The button came up: a press that never became a drag is a tap on `item`.
+    void release(const DockedItem& item);
+    // Ends the press or drag where it stands.
+    void end();
+
+    std::optional<qsizetype> pressedIndex() const;
+    bool isDragging() const { return press_ && press_->kind != Kind::none; }
+
+private:
+    enum class Kind : quint8 { none, move, resize };
+
+    struct Press {
+        qsizetype index = 0;
+        QPointF globalPosition;  // where the button went down; every step counts from here
+        bool onGrip = false;
+        Kind kind = Kind::none;
+        DockedItemPtr origin;  // the item as it was when the drag began
+    };
+
+    void start(Press& press, const DockedItemPtr& item);
+    void step(const Press& press, QPointF globalPosition, const GridPainter& grid);
+
+    WorkspaceController& controller_;
+    std::optional<Press> press_;
+};

@@ -1,0 +1,40 @@
+#include "presentation/widgets/workspace/grid_painter.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPen>
+
+#include "presentation/widgets/workspace/cell_arithmetic.h"
+
+namespace {
+
+constexpr double kGridLineOpacity = 0.06;
+
+// The grid lines are a plain white veil over the surface; no theme role carries plain white.
+QColor gridLineColor() {
+    QColor white(Qt::white);
+    white.setAlphaF(static_cast<float>(kGridLineOpacity));
+    return white;
+}
+
+}  // namespace
+
+void GridPainter::paint(QPainter& painter, const QSizeF& size) const {
+    QPen pen(gridLineColor());
+    pen.setWidthF(1.0);
+    painter.setPen(pen);
+    for (qint64 i = 1; i < columns; ++i) {
+        const double x = CellArithmetic::asDouble(i) * cellWidth;
+        painter.drawLine(QPointF(x, 0.0), QPointF(x, size.height()));
+    }
+    for (qint64 i = 1; i < rows; ++i) {
+        const double y = CellArithmetic::asDouble(i) * cellHeight;
+        painter.drawLine(QPointF(0.0, y), QPointF(size.width(), y));
+    }
+}
+
+bool GridPainter::shouldRepaint(const GridPainter& previous) const {
+    // Plain comparison on purpose: NaN never equals itself, so it always repaints.
+    return columns != previous.columns || rows != previous.rows ||
+           cellWidth != previous.cellWidth || cellHeight != previous.cellHeight;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Read-only access to the cards a GridWorkspaceView shows, for the area's accessibility
+// interfaces and for tests; not part of the widget's interface.
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+class GridWorkspaceView;
+struct DockedItem;
+
+// The cards as they stand on screen after the view's last rebuild, in item order.
+class GridWorkspaceCards {
+public:
+    explicit GridWorkspaceCards(const GridWorkspaceView& view) : view_(view) {}
+
+    qsizetype cardCount() const;
+    // The card's box in the view's coordinates; empty for an index that names no card.
+    QRectF cardRect(qsizetype index) const;
+    bool isCardActive(qsizetype index) const;
+    QString cardTitle(qsizetype index) const;
+    // The item a card shows, or null for an index that names no card.
+    const DockedItem* item(qsizetype index) const;
+    // The topmost card under a point in the view's coordinates, if a visible one is there.
+    std::optional<qsizetype> cardAt(QPointF position) const;
+    // How many times the grid lines have been drawn into their cache.
+    int gridPaintCount() const;
+
+private:
+    const GridWorkspaceView& view_;
+};
