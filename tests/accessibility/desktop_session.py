@@ -1,0 +1,377 @@
+"""The application on a private X server, read the way a screen reader reads it.
+
+A session is a private D-Bus session bus with the AT-SPI accessibility bus, a private Xvfb
+display, and the application on it with Qt's accessibility bridge on. Input is real X input
+(XTest through xdotool); inspection is the AT-SPI tree (gi.repository.Atspi). Every process is
+started as a session leader and ended by its id, with its process group.
+
+Needs Debian's python3-gi and gir1.2-atspi-2.0, so run it with /usr/bin/python3.
+"""
+import atexit
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+
+class SessionError(RuntimeError):
+    pass
+
+
+def _read_line(fd, timeout, what):
+    data, end = b"", time.monotonic() + timeout
+    while b"\n" not in data:
+        left = end - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise SessionError(f"timed out waiting for {what}")
+        chunk = os.read(fd, 4096)
+        if not chunk:
+            raise SessionError(f"{what}: the process closed the pipe")
+        data += chunk
+    return data.split(b"\n", 1)[0].decode().strip()
+
+
+class _Processes:
+    """Processes started as session leaders, ended together by id (with their groups)."""
+
+    def __init__(self, folder):
+        self.folder, self.started = folder, []
+
+    def spawn(self, argv, env, log, pass_fds=()):
+        out = open(os.path.join(self.folder, log), "wb")
+        process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=out,
+                                   stderr=subprocess.STDOUT, pass_fds=pass_fds,
+                                   start_new_session=True)
+        out.close()
+        self.started.append(process)
+        return process
+
+    def spawn_reading(self, argv, env, log, what):
+        """Starts argv with a pipe it gets as {fd}; returns the first line written to it."""
+        read_end, write_end = os.pipe()
+        try:
+            self.spawn([a.format(fd=write_end) for a in argv], env, log, pass_fds=(write_end,))
+            os.close(write_end)
+            write_end = None
+            return _read_line(read_end, 20, what)
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+
+    def end(self):
+        # A bus-activated service double-forks but stays in its starter's process group.
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            for process in reversed(self.started):
+                try:
+                    os.killpg(process.pid, sig)
+                except (ProcessLookupError, PermissionError):
+                    pass
+            deadline = time.monotonic() + 3
+            while time.monotonic() < deadline and any(p.poll() is None for p in self.started):
+                time.sleep(0.05)
+        self.started = []
+
+
+class Node:
+    """One accessible object as AT-SPI shows it."""
+
+    def __init__(self, acc):
+        self.acc = acc
+
+    name = property(lambda self: self.acc.get_name() or "")
+    role = property(lambda self: self.acc.get_role_name() or "")
+    description = property(lambda self: self.acc.get_description() or "")
+
+    @property
+    def states(self):
+        return {state.value_nick for state in self.acc.get_state_set().get_states()}
+
+    @property
+    def extents(self):
+        if self.acc.get_component_iface() is None:
+            return None
+        r = Atspi.Component.get_extents(self.acc, Atspi.CoordType.SCREEN)
+        return (r.x, r.y, r.width, r.height)
+
+    @property
+    def center(self):
+        x, y, w, h = self.extents or (0, 0, 0, 0)
+        if w <= 0 or h <= 0:
+            raise SessionError(f"{self} has no extents on screen")
+        return (x + w // 2, y + h // 2)
+
+    @property
+    def children(self):
+        found = []
+        for index in range(self.acc.get_child_count()):
+            child = self.acc.get_child_at_index(index)
+            if child is not None:
+                found.append(Node(child))
+        return found
+
+    @property
+    def value(self):
+        """(current, minimum, maximum), or None without a value."""
+        if self.acc.get_value_iface() is None:
+            return None
+        return (Atspi.Value.get_current_value(self.acc), Atspi.Value.get_minimum_value(self.acc),
+                Atspi.Value.get_maximum_value(self.acc))
+
+    @property
+    def actions(self):
+        if self.acc.get_action_iface() is None:
+            return []
+        return [Atspi.Action.get_action_name(self.acc, i)
+                for i in range(Atspi.Action.get_n_actions(self.acc))]
+
+    def __repr__(self):
+        return f"<{self.role} {self.name!r}>"
+
+
+class _Bus:
+    """The private session bus and the accessibility bus: one per test process, since
+    libatspi cannot move to another bus once it is connected."""
+
+    instance = None
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="fm-a11y-bus-")
+        self.processes = _Processes(self.folder)
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY",
+                            "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER")}
+        env["XDG_RUNTIME_DIR"] = runtime
+        try:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.processes.spawn_reading(
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"],
+                env, "dbus.log", "the session bus address")
+            # Starts the accessibility bus through bus activation; the application finds it the
+            # same way (given AT_SPI_BUS_ADDRESS itself, Qt 6.4 connects but never registers).
+            reply = subprocess.run(
+                ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                 "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                env=env, capture_output=True, text=True, timeout=30)
+            if reply.returncode != 0 or "unix:" not in reply.stdout:
+                raise SessionError(f"no accessibility bus (at-spi2-core): {reply.stderr}")
+        except BaseException:
+            self.end()
+            raise
+        self.env = env
+        os.environ["AT_SPI_BUS_ADDRESS"] = reply.stdout.strip()
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = env["DBUS_SESSION_BUS_ADDRESS"]
+        Atspi.init()
+        Atspi.set_timeout(5000, 20000)
+        atexit.register(self.end)
+
+    @classmethod
+    def get(cls):
+        if cls.instance is None:
+            cls.instance = _Bus()
+        return cls.instance
+
+    def end(self):
+        self.processes.end()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Session:
+    """An X server of its own with the application on it, on the process's buses."""
+
+    def __init__(self, binary, width=1600, height=1000, title="File Manager", timeout=40.0):
+        self.title = title
+        self.folder = tempfile.mkdtemp(prefix="fm-a11y-")
+        self.processes = _Processes(self.folder)
+        try:
+            self._start(binary, width, height, timeout)
+        except BaseException:
+            self.stop()
+            raise
+
+    # ---- start and stop
+
+    def _start(self, binary, width, height, timeout):
+        env = dict(_Bus.get().env)
+        env["DISPLAY"] = ":" + self.processes.spawn_reading(
+            ["Xvfb", "-displayfd", "{fd}", "-screen", "0", f"{width}x{height}x24", "-nolisten",
+             "tcp", "-noreset"], env, "xvfb.log", "the Xvfb display")
+        self.env = env
+        app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        self.app = self.processes.spawn([binary], app_env, "app.log")
+        self.window_id = self._wait(self._find_window, timeout, "the window to be mapped")
+        self.root = self._wait(self._find_application, timeout, "the application on the bus")
+        self._xdotool("windowfocus", self.window_id)
+
+    def stop(self):
+        self.processes.end()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def app_log(self):
+        try:
+            with open(os.path.join(self.folder, "app.log"), encoding="utf-8",
+                      errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+    # ---- waiting
+
+    def _check_app(self):
+        if self.app.poll() is not None:
+            raise SessionError(f"the application exited with {self.app.returncode}:\n"
+                               + self.app_log()[-3000:])
+
+    @staticmethod
+    def _pump():
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def _wait(self, probe, timeout, what, interval=0.05):
+        deadline = time.monotonic() + timeout
+        while True:
+            self._pump()
+            self._check_app()
+            try:
+                found = probe()
+            except GLib.Error:
+                found = None
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                raise SessionError(f"timed out after {timeout} s waiting for {what}")
+            time.sleep(interval)
+
+    def wait_for(self, probe, what, timeout=5.0):
+        """Waits until probe() gives something true; the tree may lag the input a little."""
+        return self._wait(probe, timeout, what, interval=0.1)
+
+    def _find_window(self):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                "^" + re.escape(self.title) + "$"],
+                               capture_output=True, text=True, timeout=10, env=self.env)
+        ids = found.stdout.split()
+        return ids[0] if ids else None
+
+    def _find_application(self):
+        desktop = Atspi.get_desktop(0)
+        desktop.clear_cache()
+        for index in range(desktop.get_child_count()):
+            application = desktop.get_child_at_index(index)
+            try:
+                if application is None or application.get_process_id() != self.app.pid:
+                    continue
+                for child in range(application.get_child_count()):
+                    frame = application.get_child_at_index(child)
+                    if frame is not None and frame.get_name() == self.title:
+                        return application
+            except GLib.Error:
+                continue
+        return None
+
+    # ---- the tree
+
+    def find_all(self, role=None, name=None, under=None):
+        """Every node with this role and name (a string, or a compiled pattern to search)."""
+        self._pump()
+        start = under or Node(self.root)
+        if under is None:
+            self.root.clear_cache()
+        found, todo = [], [start]
+        while todo:
+            node = todo.pop(0)
+            try:
+                if (role is None or node.role == role) and _matches(name, node.name):
+                    found.append(node)
+                todo.extend(node.children)
+            except GLib.Error:
+                continue
+        return found
+
+    def find(self, role=None, name=None, under=None, timeout=5.0):
+        try:
+            return self.wait_for(lambda: (self.find_all(role, name, under) or [None])[0],
+                                 f"role={role!r} name={name!r}", timeout)
+        except SessionError as error:
+            raise SessionError(f"{error}\n--- tree ---\n{self.dump()}") from None
+
+    def focused(self):
+        """The node that has the keyboard focus, or None."""
+        nodes = [n for n in self.find_all() if "focused" in n.states]
+        return nodes[-1] if nodes else None
+
+    def dump(self, under=None, depth_limit=12):
+        lines = []
+
+        def walk(node, depth):
+            try:
+                marks = sorted(node.states & {"selected", "focused", "focusable", "modal",
+                                              "checked", "editable"})
+                value = node.value
+                lines.append("  " * depth + f"[{node.role}] {node.name!r}"
+                             + (f" desc={node.description!r}" if node.description else "")
+                             + (f" {{{', '.join(marks)}}}" if marks else "")
+                             + (f" value={value[0]:g} [{value[1]:g}..{value[2]:g}]"
+                                if value else "")
+                             + ("" if "showing" in node.states else " (not showing)"))
+                if depth < depth_limit:
+                    for child in node.children[:60]:
+                        walk(child, depth + 1)
+            except GLib.Error as error:
+                lines.append("  " * depth + f"<gone: {error.message}>")
+
+        walk(under or Node(self.root), 0)
+        return "\n".join(lines)
+
+    # ---- real input
+
+    def _xdotool(self, *args):
+        done = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
+                              timeout=60, env=self.env)
+        if done.returncode != 0:
+            raise SessionError(f"xdotool {args}: {done.stderr.strip()}")
+        return done.stdout
+
+    def key(self, *names):
+        """xdotool key names: 'ctrl+t', 'Tab', 'shift+Tab', 'alt+Down', 'F2', 'Escape'."""
+        self._xdotool("key", "--delay", 40, *names)
+        time.sleep(0.08)
+        self._pump()
+
+    def type_text(self, text):
+        """ASCII text through the X keyboard."""
+        self._xdotool("type", "--delay", 30, "--", text)
+        time.sleep(0.08)
+        self._pump()
+
+    def click(self, node):
+        x, y = node.center
+        self._xdotool("mousemove", x, y, "click", 1)
+        time.sleep(0.08)
+        self._pump()
+
+    def screenshot(self, path):
+        done = subprocess.run(["import", "-window", "root", path], env=self.env,
+                              capture_output=True, text=True, timeout=30)
+        if done.returncode != 0:
+            raise SessionError(f"import: {done.stderr}")
+        return path
+
+
+def _matches(want, got):
+    if want is None:
+        return True
+    if isinstance(want, re.Pattern):
+        return bool(want.search(got))
+    return got == want

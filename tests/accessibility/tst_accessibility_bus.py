@@ -1,0 +1,207 @@
+#!/usr/bin/python3
+"""What a screen reader hears of the real window, and what a keyboard-only user can do.
+
+Starts the built application on a private X server with the accessibility bus, presses real
+keys, and reads the AT-SPI tree: roles, names, states, values and children of the tab strip,
+the grid, the sidebar handle and the panel rows.
+
+usage: tst_accessibility_bus.py <application binary> [unittest options]
+"""
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_session import Session, SessionError  # noqa: E402
+
+BINARY = None
+
+ADD_ITEM = "コンテンツ追加（2x2）"
+OPEN_LEFT = "左サイドバーを開く"
+HANDLE = re.compile(r"^サイドバーの幅")
+PANEL_LIST = re.compile(r"パネル")
+
+
+class BusTest(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(BINARY)
+
+    def tearDown(self):
+        self.s.stop()
+
+    # ---- helpers
+
+    def wait(self, probe, what, timeout=5.0):
+        try:
+            return self.s.wait_for(probe, what, timeout)
+        except SessionError as error:
+            self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
+
+    def tab_to(self, name, limit=80):
+        """Presses Tab until a node with this name (a string, or a pattern to search) has the
+        keyboard focus; fails after `limit` presses."""
+        for _ in range(limit):
+            node = self.s.focused()
+            if node is not None and (name.search(node.name) if isinstance(name, re.Pattern)
+                                     else node.name == name):
+                return node
+            self.s.key("Tab")
+        self.fail(f"Tab never reached {name!r}; the focus is on {self.s.focused()!r}\n"
+                  f"{self.s.dump()}")
+
+    def tab_list(self):
+        return self.s.find("page tab list")
+
+    def page_tabs(self):
+        return [n for n in self.tab_list().children if n.role == "page tab"]
+
+    def selected_tabs(self):
+        return [n.name for n in self.page_tabs() if "selected" in n.states]
+
+    def grid(self):
+        lists = [n for n in self.s.find_all("list") if n.name == "" or "グリッド" in n.name
+                 or "ワークスペース" in n.name]
+        self.assertTrue(lists, self.s.dump())
+        return lists[0]
+
+    # ---- the tab strip
+
+    def test_tabs_are_page_tabs_switched_and_closed_by_keys(self):
+        s = self.s
+        s.key("ctrl+t", "ctrl+t")
+        self.wait(lambda: len(self.page_tabs()) == 3, "three page tabs")
+        self.assertEqual([t.name for t in self.page_tabs()], ["Tab 1", "Tab 2", "Tab 3"])
+        self.assertEqual(self.selected_tabs(), ["Tab 3"])
+        for tab in self.page_tabs():
+            closers = [c for c in tab.children if c.role == "push button"]
+            self.assertEqual([c.name for c in closers], ["タブを閉じる " + tab.name])
+            self.assertIn("focusable", tab.states)
+
+        s.key("ctrl+Tab")
+        self.wait(lambda: self.selected_tabs() == ["Tab 1"], "Ctrl+Tab wraps to Tab 1")
+        s.key("ctrl+shift+Tab")
+        self.wait(lambda: self.selected_tabs() == ["Tab 3"], "Ctrl+Shift+Tab back to Tab 3")
+
+        s.key("ctrl+w")
+        dialog = s.find("dialog", "タブを閉じますか？")
+        self.assertIn("modal", dialog.states)
+        s.key("Escape")
+        self.wait(lambda: not s.find_all("dialog"), "the dialog to go")
+        self.assertEqual(len(self.page_tabs()), 3)
+
+        # The emphasised answer has the focus: Enter saves and closes.
+        s.key("ctrl+w")
+        s.find("dialog", "タブを閉じますか？")
+        s.key("Return")
+        self.wait(lambda: [t.name for t in self.page_tabs()] == ["Tab 1", "Tab 2"],
+                  "Tab 3 closed")
+        self.assertEqual(len(self.selected_tabs()), 1)
+
+        s.key("F2")
+        s.find("dialog", "タブ名を変更")
+        s.key("ctrl+a")
+        s.type_text("Notes")
+        s.key("Return")
+        self.wait(lambda: "Notes" in self.selected_tabs(), "the renamed tab selected")
+
+    # ---- the grid
+
+    def test_grid_items_are_list_items_added_moved_and_resized_by_keys(self):
+        s = self.s
+        button = self.tab_to(ADD_ITEM)
+        self.assertEqual(button.role, "push button")
+        s.key("space")
+        grid = self.wait(lambda: self._grid_with(1), "one item on the grid")
+        item = grid.children[0]
+        self.assertEqual(item.role, "list item")
+        self.assertEqual(item.name, "Item 1")
+        self.assertIn("selected", item.states)
+        self.assertRegex(item.description, r"列 0.*行 0.*幅 2.*高さ 2")
+        self.assertIn("Item 1", grid.description)
+        x, y, w, h = item.extents
+        self.assertGreater(w, 0)
+
+        s.key("space")
+        grid = self.wait(lambda: self._grid_with(2), "two items on the grid")
+        self.assertEqual([("selected" in c.states) for c in grid.children], [False, True])
+
+        # Into the grid: Ctrl+Left picks the neighbour, arrows move it, Shift+arrows resize it.
+        self.tab_to_role("list")
+        s.key("ctrl+Left")
+        self.wait(lambda: "selected" in self.grid().children[0].states, "Item 1 active")
+        s.key("Down")
+        self.wait(lambda: re.search(r"行 1", self.grid().children[0].description),
+                  "Item 1 one row down")
+        s.key("shift+Down")
+        self.wait(lambda: re.search(r"高さ 3", self.grid().children[0].description),
+                  "Item 1 one row taller")
+        nx, ny, nw, nh = self.grid().children[0].extents
+        self.assertGreater(ny, y)
+        self.assertGreater(nh, h)
+
+    def _grid_with(self, count):
+        grid = self.grid()
+        return grid if len(grid.children) >= count and len(
+            [c for c in grid.children if c.role == "list item"]) == count else None
+
+    def tab_to_role(self, role, limit=80):
+        for _ in range(limit):
+            node = self.s.focused()
+            if node is not None and node.role == role:
+                return node
+            self.s.key("Tab")
+        self.fail(f"Tab never reached a {role}\n{self.s.dump()}")
+
+    # ---- the sidebars
+
+    def test_sidebar_opened_resized_and_panels_edited_by_keys(self):
+        s = self.s
+        self.tab_to(OPEN_LEFT)
+        s.key("space")
+        handle = s.find(None, HANDLE)
+        self.assertIn(handle.role, ("separator", "slider"))
+        self.assertEqual(handle.value, (260, 180, 500))
+
+        rows = self.panel_rows()
+        self.assertEqual(len(rows), 3)
+        first = rows[0].name
+
+        # Rename the first panel: F2 opens the editor, Enter commits.
+        self.tab_to(first)
+        s.key("F2")
+        self.wait(lambda: any("editable" in n.states and "focused" in n.states
+                              for n in s.find_all()), "the inline editor focused")
+        s.key("ctrl+a")
+        s.type_text("Inbox")
+        s.key("Return")
+        self.wait(lambda: self.panel_rows()[0].name.startswith("Inbox"), "the panel renamed")
+
+        # Move it one place down, then delete it.
+        s.key("alt+Down")
+        self.wait(lambda: self.panel_rows()[1].name.startswith("Inbox"), "the panel moved")
+        s.key("Delete")
+        self.wait(lambda: len(self.panel_rows()) == 2, "the panel deleted")
+        self.assertFalse(any(r.name.startswith("Inbox") for r in self.panel_rows()))
+        self.assertIsNotNone(s.focused(), "the focus was lost")
+
+        # The handle: Right widens the left sidebar by 10, End and Home go to the bounds.
+        self.tab_to(HANDLE)
+        s.key("Right", "Right")
+        self.wait(lambda: s.find(None, HANDLE).value[0] == 280, "the width 280")
+        s.key("End")
+        self.wait(lambda: s.find(None, HANDLE).value[0] == 500, "the width 500")
+        s.key("Home")
+        self.wait(lambda: s.find(None, HANDLE).value[0] == 180, "the width 180")
+
+    def panel_rows(self):
+        """The rows of the open left sidebar's panel list, top to bottom."""
+        panel_list = self.s.find("list", PANEL_LIST)
+        return [n for n in panel_list.children if n.role == "list item"]
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
