@@ -299,4 +299,4 @@ void FreePlaceFinderTest::tiledBoardIsWhatRepeatedAddsBuild() {
 }
 
 QTEST_GUILESS_MAIN(FreePlaceFinderTest)
-#include "test_free_place_finder.moc"
+#include "tst_free_place_finder.moc"

@@ -296,4 +296,4 @@ void WorkspaceControllerTest::clashingIdsActOnTheFirstAndLeaveAllOut() {
 }
 
 QTEST_GUILESS_MAIN(WorkspaceControllerTest)
-#include "test_workspace_controller.moc"
+#include "tst_workspace_controller.moc"

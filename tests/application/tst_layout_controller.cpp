@@ -731,4 +731,4 @@ void LayoutControllerTest::resetGivesANewSingleLeaf() {
 }
 
 QTEST_GUILESS_MAIN(LayoutControllerTest)
-#include "test_layout_controller.moc"
+#include "tst_layout_controller.moc"

@@ -127,4 +127,4 @@ void ProviderScopeTest::eachWatcherIsRebuilt() {
 }
 
 QTEST_GUILESS_MAIN(ProviderScopeTest)
-#include "test_provider_scope.moc"
+#include "tst_provider_scope.moc"

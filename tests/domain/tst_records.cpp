@@ -315,4 +315,4 @@ void RecordsTest::overlapRule() {
 }
 
 QTEST_GUILESS_MAIN(RecordsTest)
-#include "test_records.moc"
+#include "tst_records.moc"

@@ -145,4 +145,4 @@ void LayoutStateTest::copyAlwaysHoldsTheWidthBounds() {
 }
 
 QTEST_GUILESS_MAIN(LayoutStateTest)
-#include "test_layout_state.moc"
+#include "tst_layout_state.moc"
