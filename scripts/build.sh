@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Paths relative to the checkout let the compiler cache serve a fresh clone of the same tree.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+
 build_dir="$1"
 shift
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
