@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,8 +13,10 @@
 #include "application/controllers/workspace_controller.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/theme/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/grid_painter.h"
+#include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/settle.h"
@@ -47,6 +50,23 @@ struct Workspace {
         return *(*controller.state()->items)[static_cast<size_t>(index)];
     }
 
+    QRect cellsOf(qsizetype index) const {
+        const DockedItem& shown = item(index);
+        return QRect(static_cast<int>(shown.x), static_cast<int>(shown.y),
+                     static_cast<int>(shown.w), static_cast<int>(shown.h));
+    }
+
+    // Where the active mark is, as an item index; -1 when no item is active.
+    qsizetype activeIndex() const {
+        const auto& state = *controller.state();
+        for (size_t i = 0; i < state.items->size(); ++i) {
+            if (state.activeItemId == (*state.items)[i]->id) {
+                return static_cast<qsizetype>(i);
+            }
+        }
+        return -1;
+    }
+
     QPoint centerOf(qsizetype index) const { return cards.cardRect(index).center().toPoint(); }
 
     // Just inside the grip's box, away from the icon, where a press still belongs to the grip.
@@ -74,6 +94,36 @@ struct Workspace {
     }
 };
 
+// What a listener heard: the event and whom it was about.
+struct HeardEvent {
+    QAccessible::Event type;
+    QAccessible::Role role;
+    QString name;
+    int index;  // among its parent's children; -1 for the view itself
+};
+
+std::vector<HeardEvent>& heard() {
+    static std::vector<HeardEvent> events;
+    return events;
+}
+
+// Records events as the bridge reads them: the interface, its role, name and place.
+void recordEvent(QAccessibleEvent* event) {
+    QAccessibleInterface* target = event->accessibleInterface();
+    if (!target) {
+        return;
+    }
+    QAccessibleInterface* parent = target->parent();
+    const int index = target->object() || !parent ? -1 : parent->indexOfChild(target);
+    heard().push_back({event->type(), target->role(), target->text(QAccessible::Name), index});
+}
+
+bool wasHeard(QAccessible::Event type, QAccessible::Role role, int index) {
+    return std::any_of(heard().begin(), heard().end(), [&](const HeardEvent& event) {
+        return event.type == type && event.role == role && event.index == index;
+    });
+}
+
 bool sameColor(QRgb pixel, const QColor& expected) {
     return qAbs(qRed(pixel) - expected.red()) <= 2 && qAbs(qGreen(pixel) - expected.green()) <= 2 &&
            qAbs(qBlue(pixel) - expected.blue()) <= 2;
@@ -99,6 +149,7 @@ class TestGridWorkspaceView : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void geometry_data();
     void geometry();
     void followsTheParentsSize();
@@ -120,7 +171,22 @@ private slots:
     void lostReleaseDoesNotBlockTheNextGesture();
     void screenAndPressesFollowAMovedCard();
     void itemBeyondTheVisibleColumnsCannotBePressed();
+    void dragEndsWhenItsReleaseIsLost_data();
+    void dragEndsWhenItsReleaseIsLost();
+    void interfaceComesFromTheFactory();
+    void accessibilityEvents();
+    void keys_data();
+    void keys();
+    void tabGivesTheGridOneStop();
+    void focusRingShowsOnlyForKeyboardFocus();
+    void outOfViewBadge_data();
+    void outOfViewBadge();
+    void outOfViewBadgeFollowsResizes();
 };
+
+void TestGridWorkspaceView::initTestCase() {
+    installGridWorkspaceAccessibility();
+}
 
 void TestGridWorkspaceView::geometry_data() {
     QTest::addColumn<QSize>("size");
@@ -290,24 +356,48 @@ void TestGridWorkspaceView::cardsAreAccessible() {
 
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&workspace.view);
     QVERIFY(view);
-    QVERIFY(!view->text(QAccessible::Name).isEmpty());
-    QCOMPARE(view->childCount(), 2);
+    QCOMPARE(view->text(QAccessible::Name), QStringLiteral("グリッドワークスペース"));
+    QCOMPARE(view->text(QAccessible::Description), workspace.item(0).title);
+    // The two items, then the badge that counts the one out of view.
+    QCOMPARE(view->childCount(), 3);
     QAccessibleInterface* first = view->child(0);
     QAccessibleInterface* second = view->child(1);
+    QCOMPARE(first->role(), QAccessible::ListItem);
     QCOMPARE(first->text(QAccessible::Name), workspace.item(0).title);
     QCOMPARE(second->text(QAccessible::Name), workspace.item(1).title);
+    QCOMPARE(first->text(QAccessible::Description), QStringLiteral("列 1、行 1、幅 1、高さ 1"));
+    QCOMPARE(second->text(QAccessible::Description), QStringLiteral("列 3、行 1、幅 1、高さ 1"));
     QCOMPARE(view->indexOfChild(second), 1);
+    QCOMPARE(view->child(0), first);  // made once, then kept
     QCOMPARE(first->parent(), view);
+    QCOMPARE(first->rect(), QRect(workspace.view.mapToGlobal(QPoint(0, 0)), QSize(220, 160)));
     QVERIFY(first->state().selected);
+    QVERIFY(first->state().selectable);
+    QVERIFY(first->state().focusable);
+    QVERIFY(!first->state().invisible);
     QVERIFY(!second->state().selected);
     QVERIFY(second->state().invisible);
+    QVERIFY(second->state().offscreen);
     const QPoint center = workspace.view.mapToGlobal(workspace.centerOf(0));
     QCOMPARE(view->childAt(center.x(), center.y()), first);
+    QAccessibleInterface* badge = view->child(2);
+    QCOMPARE(badge->text(QAccessible::Name), QStringLiteral("表示範囲外のアイテム: 1 件"));
+    QCOMPARE(view->indexOfChild(badge), 2);
 
     workspace.controller.setActive(workspace.item(1).id);
     Workspace::settle();
     QVERIFY(!first->state().selected);
     QVERIFY(second->state().selected);
+    // The view names the active item even while it lies out of view.
+    QCOMPARE(view->text(QAccessible::Description), workspace.item(1).title);
+
+    // The focused state follows the view's focus, on the active item only.
+    workspace.view.activateWindow();
+    workspace.view.setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(workspace.view.hasFocus());
+    QVERIFY(second->state().focused);
+    QVERIFY(!first->state().focused);
+    QCOMPARE(view->focusChild(), second);
 }
 
 void TestGridWorkspaceView::tap_data() {
@@ -597,6 +687,357 @@ void TestGridWorkspaceView::itemBeyondTheVisibleColumnsCannotBePressed() {
     QTest::mouseClick(&workspace.view, Qt::LeftButton, {}, workspace.centerOf(1));
     Workspace::settle();
     QCOMPARE(workspace.controller.state()->activeItemId, beyond);
+}
+
+void TestGridWorkspaceView::dragEndsWhenItsReleaseIsLost_data() {
+    QTest::addColumn<QString>("interruption");
+    QTest::addColumn<bool>("onGrip");
+
+    for (const bool grip : {false, true}) {
+        const char* kind = grip ? "resize" : "move";
+        for (const char* interruption : {"hide", "deactivate", "dialog", "new press"}) {
+            QTest::addRow("%s, %s", kind, interruption)
+                << QString::fromLatin1(interruption) << grip;
+        }
+    }
+}
+
+void TestGridWorkspaceView::dragEndsWhenItsReleaseIsLost() {
+    QFETCH(QString, interruption);
+    QFETCH(bool, onGrip);
+
+    Workspace workspace;  // cells of 250 × 160
+    workspace.place(0, 0, 1, 1);
+    workspace.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&workspace.view));
+    const auto pointOnCard = [&] { return onGrip ? workspace.gripOf(0) : workspace.centerOf(0); };
+    const auto reached = [&] { return onGrip ? workspace.item(0).w : workspace.item(0).x; };
+
+    const QPoint from = pointOnCard();
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&workspace.view, from + QPoint(250, 0));
+    Workspace::settle();
+    QCOMPARE(reached(), qint64{onGrip ? 2 : 1});
+
+    // The release goes elsewhere.
+    QWidget other;
+    if (interruption == QLatin1String("hide")) {
+        workspace.view.hide();
+        workspace.view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workspace.view));
+    } else if (interruption == QLatin1String("deactivate")) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    } else if (interruption == QLatin1String("dialog")) {
+        DragEndGuard::interruptAll();
+    } else {
+        const QPoint empty(900, 400);
+        QTest::mousePress(&workspace.view, Qt::LeftButton, {}, empty);
+        QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, empty);
+    }
+    // The value reached so far stays, and a movement with the button still reported down no
+    // longer drags.
+    QSignalSpy installs(&workspace.controller, &StateNotifier::changed);
+    const QPointF stray = QPointF(from + QPoint(750, 0));
+    QMouseEvent move(QEvent::MouseMove, stray, workspace.view.mapToGlobal(stray), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&workspace.view, &move);
+    Workspace::settle();
+    QCOMPARE(installs.size(), 0);
+    QCOMPARE(reached(), qint64{onGrip ? 2 : 1});
+    QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + QPoint(750, 0));
+
+    // A fresh drag counts from the item as it is now.
+    workspace.drag(pointOnCard(), QPoint(250, 0));
+    QCOMPARE(reached(), qint64{onGrip ? 3 : 2});
+}
+
+void TestGridWorkspaceView::interfaceComesFromTheFactory() {
+    // Installed again before any view exists in this function: nothing changes, nothing breaks.
+    installGridWorkspaceAccessibility();
+    ProviderScope scope;
+    scope.read(workspaceControllerProvider).addDefaultItem();
+    GridWorkspaceView view(scope);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(shown);
+    QCOMPARE(shown->role(), QAccessible::List);
+    QCOMPARE(shown->childCount(), 1);
+    QCOMPARE(shown->child(0)->role(), QAccessible::ListItem);
+    QCOMPARE(shown->child(0)->text(QAccessible::Name), QStringLiteral("Item 1"));
+}
+
+void TestGridWorkspaceView::accessibilityEvents() {
+    GridWorkspaceAccessibility::setEventSink(recordEvent);
+    const auto restore = qScopeGuard([] {
+        GridWorkspaceAccessibility::setEventSink(nullptr);
+        heard().clear();
+    });
+    Workspace workspace(QSize(440, 320));  // 2 × 2 cells
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&workspace.view);
+
+    // An item comes and becomes the active one.
+    heard().clear();
+    workspace.controller.addDefaultItem();
+    Workspace::settle();
+    QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::ListItem, 0));
+    QVERIFY(wasHeard(QAccessible::Selection, QAccessible::ListItem, 0));
+    QCOMPARE(view->text(QAccessible::Description), QStringLiteral("Item 1"));
+
+    // It changes place.
+    heard().clear();
+    workspace.controller.resizeItem(workspace.item(0).id, 1, 1, 2);
+    Workspace::settle();
+    QVERIFY(wasHeard(QAccessible::DescriptionChanged, QAccessible::ListItem, 0));
+    QVERIFY(wasHeard(QAccessible::LocationChanged, QAccessible::ListItem, 0));
+
+    // A second item lands beyond the visible columns: it comes, and the badge with it.
+    heard().clear();
+    workspace.controller.addDefaultItem();
+    Workspace::settle();
+    QCOMPARE(workspace.item(1).x, qint64{1});
+    QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::ListItem, 1));
+    QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::StaticText, 2));
+    QVERIFY(wasHeard(QAccessible::SelectionRemove, QAccessible::ListItem, 0));
+    QVERIFY(wasHeard(QAccessible::Selection, QAccessible::ListItem, 1));
+
+    // Back into view: the badge goes, and is named while it goes.
+    heard().clear();
+    workspace.controller.resizeItem(workspace.item(1).id, 1, 1, 2);
+    Workspace::settle();
+    QVERIFY(std::any_of(heard().begin(), heard().end(), [](const HeardEvent& event) {
+        return event.type == QAccessible::ObjectDestroyed &&
+               event.name == QStringLiteral("表示範囲外のアイテム: 1 件");
+    }));
+    QCOMPARE(view->childCount(), 2);
+
+    // The focus goes to the active item when the grid takes it.
+    heard().clear();
+    workspace.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&workspace.view));
+    workspace.view.clearFocus();
+    heard().clear();
+    workspace.view.setFocus(Qt::TabFocusReason);
+    QVERIFY(wasHeard(QAccessible::Focus, QAccessible::ListItem, 1));
+}
+
+void TestGridWorkspaceView::keys_data() {
+    QTest::addColumn<qsizetype>("startActive");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<qsizetype>("active");
+    QTest::addColumn<QRect>("cells");  // of item 0, A
+
+    // 4 × 3 cells. A (item 0) at column 1, row 1; B right of it; C above and left; D below it;
+    // E level with B but beyond the visible columns.
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const QRect a(1, 1, 1, 1);
+    QTest::newRow("right moves") << qsizetype{0} << int{Qt::Key_Right} << none << qsizetype{0}
+                                 << QRect(2, 1, 1, 1);
+    QTest::newRow("left moves") << qsizetype{0} << int{Qt::Key_Left} << none << qsizetype{0}
+                                << QRect(0, 1, 1, 1);
+    QTest::newRow("up moves") << qsizetype{0} << int{Qt::Key_Up} << none << qsizetype{0}
+                              << QRect(1, 0, 1, 1);
+    QTest::newRow("down onto D is refused")
+        << qsizetype{0} << int{Qt::Key_Down} << none << qsizetype{0} << a;
+    QTest::newRow("keypad right moves")
+        << qsizetype{0} << int{Qt::Key_Right} << Qt::KeyboardModifiers(Qt::KeypadModifier)
+        << qsizetype{0} << QRect(2, 1, 1, 1);
+    QTest::newRow("shift right grows")
+        << qsizetype{0} << int{Qt::Key_Right} << shift << qsizetype{0} << QRect(1, 1, 2, 1);
+    QTest::newRow("shift down onto D is refused")
+        << qsizetype{0} << int{Qt::Key_Down} << shift << qsizetype{0} << a;
+    QTest::newRow("shift left clamps to one cell")
+        << qsizetype{0} << int{Qt::Key_Left} << shift << qsizetype{0} << a;
+    QTest::newRow("shift up clamps to one cell")
+        << qsizetype{0} << int{Qt::Key_Up} << shift << qsizetype{0} << a;
+    QTest::newRow("ctrl right chooses B")
+        << qsizetype{0} << int{Qt::Key_Right} << ctrl << qsizetype{1} << a;
+    QTest::newRow("ctrl down chooses D")
+        << qsizetype{0} << int{Qt::Key_Down} << ctrl << qsizetype{3} << a;
+    QTest::newRow("ctrl up chooses C")
+        << qsizetype{0} << int{Qt::Key_Up} << ctrl << qsizetype{2} << a;
+    QTest::newRow("ctrl left chooses C")
+        << qsizetype{0} << int{Qt::Key_Left} << ctrl << qsizetype{2} << a;
+    QTest::newRow("ctrl right from B skips E out of view")
+        << qsizetype{1} << int{Qt::Key_Right} << ctrl << qsizetype{1} << a;
+    QTest::newRow("ctrl left from B chooses A")
+        << qsizetype{1} << int{Qt::Key_Left} << ctrl << qsizetype{0} << a;
+    QTest::newRow("ctrl right with nothing active takes the first card")
+        << qsizetype{-1} << int{Qt::Key_Right} << ctrl << qsizetype{2} << a;
+    QTest::newRow("right with nothing active does nothing")
+        << qsizetype{-1} << int{Qt::Key_Right} << none << qsizetype{-1} << a;
+    QTest::newRow("right moves the active item, here B")
+        << qsizetype{1} << int{Qt::Key_Left} << none << qsizetype{1} << a;
+    QTest::newRow("alt right is not the grid's")
+        << qsizetype{0} << int{Qt::Key_Right} << Qt::KeyboardModifiers(Qt::AltModifier)
+        << qsizetype{0} << a;
+}
+
+void TestGridWorkspaceView::keys() {
+    QFETCH(qsizetype, startActive);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(qsizetype, active);
+    QFETCH(QRect, cells);
+
+    Workspace workspace;
+    workspace.place(1, 1, 1, 1);  // A
+    workspace.place(3, 1, 1, 1);  // B
+    workspace.place(0, 0, 1, 1);  // C
+    workspace.place(1, 2, 1, 1);  // D
+    workspace.place(4, 1, 1, 1);  // E
+    const QRect b = workspace.cellsOf(1);
+    workspace.controller.setActive(startActive < 0 ? QStringLiteral("none")
+                                                   : workspace.item(startActive).id);
+    Workspace::settle();
+
+    QTest::keyClick(&workspace.view, static_cast<Qt::Key>(key), modifiers);
+    Workspace::settle();
+
+    QCOMPARE(workspace.activeIndex(), active);
+    QCOMPARE(workspace.cellsOf(0), cells);
+    if (startActive == 1 && key == Qt::Key_Left && modifiers == Qt::NoModifier) {
+        QCOMPARE(workspace.cellsOf(1), b.translated(-1, 0));
+    } else {
+        QCOMPARE(workspace.cellsOf(1), b);
+    }
+}
+
+void TestGridWorkspaceView::tabGivesTheGridOneStop() {
+    ProviderScope scope;
+    scope.read(workspaceControllerProvider).addDefaultItem();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* view = new GridWorkspaceView(scope);
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(view);
+    layout->addWidget(after);
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view);
+    // Arrows stay in the grid; Tab leaves it.
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), view);
+}
+
+void TestGridWorkspaceView::focusRingShowsOnlyForKeyboardFocus() {
+    Workspace workspace;  // cells of 250 × 160
+    workspace.place(1, 1, 1, 1);
+    workspace.view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&workspace.view));
+    const QColor secondary = Theme::color(ColorRole::secondary);
+    const QColor primary = Theme::color(ColorRole::primary);
+    const QPoint ringLeft(250 - 3, 240);    // 2 px out from the card, in the 2 px ring
+    const QPoint borderLeft(250 + 1, 240);  // the card's own border
+    const QPoint viewEdge(1, 10);
+
+    workspace.view.clearFocus();  // the window gave it the focus when it became active
+    workspace.view.setFocus(Qt::TabFocusReason);
+    QVERIFY(workspace.cards.showsFocusRing());
+    QImage image = workspace.image();
+    QVERIFY(sameColor(image.pixel(ringLeft), secondary));
+    QVERIFY(sameColor(image.pixel(borderLeft), primary));
+    QVERIFY(!sameColor(image.pixel(viewEdge), secondary));
+
+    // With no active item the ring goes around the grid's edge.
+    workspace.controller.setActive(QStringLiteral("none"));
+    Workspace::settle();
+    image = workspace.image();
+    QVERIFY(sameColor(image.pixel(viewEdge), secondary));
+    QVERIFY(!sameColor(image.pixel(ringLeft), secondary));
+
+    // A press of the pointer is not keyboard focus.
+    QTest::mouseClick(&workspace.view, Qt::LeftButton, {}, workspace.centerOf(0));
+    Workspace::settle();
+    QVERIFY(!workspace.cards.showsFocusRing());
+    image = workspace.image();
+    QVERIFY(!sameColor(image.pixel(ringLeft), secondary));
+    QVERIFY(sameColor(image.pixel(borderLeft), primary));
+    // A key brings it back; losing the focus takes it away.
+    QTest::keyClick(&workspace.view, Qt::Key_Right, Qt::ControlModifier);
+    QVERIFY(workspace.cards.showsFocusRing());
+    workspace.view.clearFocus();
+    QVERIFY(!workspace.cards.showsFocusRing());
+    QVERIFY(!sameColor(workspace.image().pixel(ringLeft), secondary));
+}
+
+void TestGridWorkspaceView::outOfViewBadge_data() {
+    QTest::addColumn<QList<QRect>>("items");  // in cells
+    QTest::addColumn<qsizetype>("count");
+
+    // 4 × 3 visible cells.
+    QTest::newRow("all in view") << QList<QRect>{{0, 0, 2, 2}, {2, 0, 2, 3}} << qsizetype{0};
+    QTest::newRow("cut by the right edge") << QList<QRect>{{3, 0, 2, 1}} << qsizetype{1};
+    QTest::newRow("cut by the bottom edge") << QList<QRect>{{0, 2, 1, 2}} << qsizetype{1};
+    QTest::newRow("beyond the columns and below the rows")
+        << QList<QRect>{{0, 0, 1, 1}, {4, 0, 2, 2}, {0, 9, 1, 1}, {7, 7, 2, 2}} << qsizetype{3};
+}
+
+void TestGridWorkspaceView::outOfViewBadge() {
+    QFETCH(QList<QRect>, items);
+    QFETCH(qsizetype, count);
+
+    Workspace workspace;
+    for (const QRect& cells : items) {
+        workspace.place(cells.x(), cells.y(), cells.width(), cells.height());
+    }
+    workspace.controller.setActive(QStringLiteral("none"));
+    Workspace::settle();
+
+    const OutOfViewBadge badge = workspace.cards.outOfViewBadge();
+    QCOMPARE(badge.count(), count);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&workspace.view);
+    QCOMPARE(view->childCount(), items.size() + (count > 0 ? 1 : 0));
+    const QPoint corner(1000 - 12, 480 - 12);  // inside the badge when it shows
+    const QRgb pixel = workspace.image().pixel(corner);
+    if (count == 0) {
+        QVERIFY(!sameColor(pixel, Theme::color(ColorRole::secondaryContainer)));
+        return;
+    }
+    const QRectF box = badge.rectIn(QSizeF(workspace.view.size()));
+    QVERIFY(box.contains(corner));
+    QVERIFY(box.width() <= 48.0 && box.height() <= 24.0);
+    QVERIFY(QRectF(workspace.view.rect()).contains(box));
+    QVERIFY(sameColor(pixel, Theme::color(ColorRole::secondaryContainer)));
+    QAccessibleInterface* named = view->child(view->childCount() - 1);
+    QCOMPARE(named->text(QAccessible::Name),
+             QStringLiteral("表示範囲外のアイテム: %1 件").arg(count));
+}
+
+void TestGridWorkspaceView::outOfViewBadgeFollowsResizes() {
+    Workspace workspace(QSize(440, 320));   // 2 × 2 cells
+    workspace.controller.addDefaultItem();  // column 0
+    workspace.controller.addDefaultItem();  // column 2: beyond
+    workspace.controller.addDefaultItem();  // column 4: beyond
+    Workspace::settle();
+    QCOMPARE(workspace.cards.outOfViewBadge().count(), qsizetype{2});
+
+    workspace.view.resize(880, 320);  // 4 columns
+    QCOMPARE(workspace.cards.outOfViewBadge().count(), qsizetype{1});
+    workspace.view.resize(1320, 320);  // 6 columns
+    QCOMPARE(workspace.cards.outOfViewBadge().count(), qsizetype{0});
+    QCOMPARE(QAccessible::queryAccessibleInterface(&workspace.view)->childCount(), 3);
+
+    // Dragged out again, one step at a time: counted on the step that crosses the edge.
+    const QPoint from = workspace.centerOf(2);
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&workspace.view, from + QPoint(0, 160));
+    Workspace::settle();
+    QCOMPARE(workspace.cards.outOfViewBadge().count(), qsizetype{1});
+    QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + QPoint(0, 160));
 }
 
 QTEST_MAIN(TestGridWorkspaceView)

@@ -4,14 +4,18 @@
 #include <QWidget>
 
 #include "application/controllers/workspace_controller.h"
+#include "presentation/theme/drag_end_guard.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 
 using CellArithmetic::saturatingAdd;
 using CellArithmetic::wholeCells;
 
 CardDragGesture::CardDragGesture(QWidget& owner, WorkspaceController& controller)
-    : controller_(controller) {
-    Q_UNUSED(owner);
+    : controller_(controller), guard_(std::make_unique<DragEndGuard>(&owner, [this] { end(); })) {}
+
+// The guard goes first, so nothing can call back into a gesture that is being destroyed.
+CardDragGesture::~CardDragGesture() {
+    guard_.reset();
 }
 
 void CardDragGesture::press(qsizetype index, QPointF globalPosition, bool onGrip) {

@@ -4,11 +4,13 @@
 
 #include <QPointF>
 #include <QtGlobal>
+#include <memory>
 #include <optional>
 
 #include "domain/models/docked_item.h"
 #include "presentation/widgets/workspace/grid_painter.h"
 
+class DragEndGuard;
 class QWidget;
 class WorkspaceController;
 
@@ -20,6 +22,7 @@ class WorkspaceController;
 class CardDragGesture {
 public:
     CardDragGesture(QWidget& owner, WorkspaceController& controller);
+    ~CardDragGesture();
     CardDragGesture(const CardDragGesture&) = delete;
     CardDragGesture& operator=(const CardDragGesture&) = delete;
 
@@ -51,4 +54,5 @@ private:
 
     WorkspaceController& controller_;
     std::optional<Press> press_;
+    std::unique_ptr<DragEndGuard> guard_;
 };

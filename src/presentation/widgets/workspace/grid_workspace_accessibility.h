@@ -1,8 +1,34 @@
 #pragma once
-// What a screen reader sees of the grid workspace: the view as a list, one list item per docked
-// item, made only when asked for.
+// What a screen reader sees of the grid workspace: the view as a list whose children are its
+// items (made only when asked for) and the out-of-view badge, and the events that tell it so.
+
+#include <QtGlobal>
+#include <vector>
+
+class GridWorkspaceView;
 
 // Installs the factory that gives every GridWorkspaceView its accessible interface. Idempotent.
 // Call it before the first view exists: Qt keeps the first interface it makes for an object, so a
 // factory installed after the view was first queried is never used for that view.
 void installGridWorkspaceAccessibility();
+
+// What the view tells assistive technology after a rebuild. Each costs nothing while
+// accessibility is off, and only what changed while it is on: an item's interface is made for an
+// event only when a listener must hear about that item.
+namespace GridWorkspaceAccessibility {
+
+// Items [first, end) came.
+void itemsAdded(GridWorkspaceView& view, qsizetype first, qsizetype end);
+// Every item from `count` on went.
+void itemsRemoved(GridWorkspaceView& view, qsizetype count);
+// The item at `index` stands elsewhere or has another size (or title, when `renamed`).
+void itemChanged(GridWorkspaceView& view, qsizetype index, bool renamed);
+// The active items were `was` and are now `now`, both sorted.
+void activeChanged(GridWorkspaceView& view, const std::vector<qsizetype>& was,
+                   const std::vector<qsizetype>& now);
+// The view took the keyboard focus: the active item is where the focus is.
+void focusEntered(GridWorkspaceView& view);
+// The number of items out of view went from `before` to `after`.
+void outOfViewChanged(GridWorkspaceView& view, qsizetype before, qsizetype after);
+
+}  // namespace GridWorkspaceAccessibility

@@ -1,7 +1,9 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,6 +21,7 @@
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 
 using CellArithmetic::asDouble;
+using CellArithmetic::saturatingAdd;
 
 namespace {
 
@@ -32,6 +35,70 @@ constexpr double kTitleInsetY = 10.0;
 // Cards larger than the view are cut this far outside it before drawing, so their rounded
 // corners stay out of sight and no coordinate overflows the paint engine.
 constexpr double kPaintMargin = 32.0;
+// The keyboard focus ring: Material's focus indicator, just outside the active card so that the
+// card's own border keeps its one meaning.
+constexpr double kRingWidth = 2.0;
+constexpr double kRingGap = 2.0;
+// How far a repaint reaches outside a card: its ring and the antialiased edge.
+constexpr int kRepaintOutset = static_cast<int>(kRingGap + kRingWidth) + 1;
+
+bool isArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+// The modifiers that choose what an arrow key does; anything else is not the grid's.
+std::optional<Qt::KeyboardModifiers> arrowModifiers(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (!isArrow(event.key()) || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier &&
+                                  modifiers != Qt::ShiftModifier)) {
+        return std::nullopt;
+    }
+    return modifiers;
+}
+
+// One cell in the arrow's direction.
+QPoint arrowStep(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return {-1, 0};
+        case Qt::Key_Right:
+            return {1, 0};
+        case Qt::Key_Up:
+            return {0, -1};
+        default:
+            return {0, 1};
+    }
+}
+
+// How far apart two spans [a, a + aLength) and [b, b + bLength) are; 0 when they overlap.
+double spanGap(qint64 a, qint64 aLength, qint64 b, qint64 bLength) {
+    const double aEnd = asDouble(a) + asDouble(aLength);
+    const double bEnd = asDouble(b) + asDouble(bLength);
+    return std::max({0.0, asDouble(b) - aEnd, asDouble(a) - bEnd});
+}
+
+// How a candidate card ranks as the neighbour of `from` in a direction: first those level with
+// it across the direction, then the nearest along it. Null when the candidate is not wholly in
+// that direction.
+std::optional<std::pair<double, double>> neighbourRank(const DockedItem& from,
+                                                       const DockedItem& candidate, QPoint step) {
+    double along = 0.0;
+    double across = 0.0;
+    if (step.x() != 0) {
+        along = step.x() > 0 ? asDouble(candidate.x) - (asDouble(from.x) + asDouble(from.w))
+                             : asDouble(from.x) - (asDouble(candidate.x) + asDouble(candidate.w));
+        across = spanGap(from.y, from.h, candidate.y, candidate.h);
+    } else {
+        along = step.y() > 0 ? asDouble(candidate.y) - (asDouble(from.y) + asDouble(from.h))
+                             : asDouble(from.y) - (asDouble(candidate.y) + asDouble(candidate.h));
+        across = spanGap(from.x, from.w, candidate.x, candidate.w);
+    }
+    if (along < 0.0) {
+        return std::nullopt;
+    }
+    return std::make_pair(across, along);
+}
+
 const DockedItemList& noItems() {
     static const DockedItemList empty = makeSharedList<DockedItem>({});
     return empty;
@@ -47,6 +114,7 @@ GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
     installGridWorkspaceAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(QStringLiteral("グリッドワークスペース"));
     controller_ = &scope.watch(workspaceControllerProvider, this, [this]() { rebuild(); });
@@ -71,9 +139,12 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
     if (next == items_) {
         return;
     }
-    const auto& before = *items_;
+    const DockedItemList previous = items_;  // kept alive past the swap below
+    const auto& before = *previous;
     const auto& after = *next;
     const size_t common = std::min(before.size(), after.size());
+    qsizetype outOfView = outOfView_;
+    std::vector<qsizetype> changed;
     // Unchanged items are the same records as last time, so one pointer compare each tells
     // which cards need work; only those are re-indexed and repainted.
     for (size_t i = 0; i < common; ++i) {
@@ -91,6 +162,8 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
             indexById_.remove(was.id, index);
             indexById_.insert(now.id, index);
         }
+        outOfView += qsizetype{isOutOfView(now)} - qsizetype{isOutOfView(was)};
+        changed.push_back(index);
     }
     for (size_t i = common; i < after.size(); ++i) {
         const auto index = static_cast<qsizetype>(i);
@@ -98,14 +171,18 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
         hits_.insert(index, *after[i]);
         indexById_.insert(after[i]->id, index);
         invalidate(*after[i]);
+        outOfView += qsizetype{isOutOfView(*after[i])};
     }
     for (size_t i = after.size(); i < before.size(); ++i) {
         const auto index = static_cast<qsizetype>(i);
         invalidate(*before[i]);
         hits_.remove(index, *before[i]);
         indexById_.remove(before[i]->id, index);
+        outOfView -= qsizetype{isOutOfView(*before[i])};
     }
     if (after.size() < before.size()) {
+        // Told while the items are still there, so listeners can still name what goes.
+        GridWorkspaceAccessibility::itemsRemoved(*this, static_cast<qsizetype>(after.size()));
         active_.resize(after.size());
         const auto pressed = gesture_->pressedIndex();
         if (pressed && *pressed >= static_cast<qsizetype>(after.size())) {
@@ -113,6 +190,18 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
         }
     }
     items_ = next;
+
+    GridWorkspaceAccessibility::itemsAdded(*this, static_cast<qsizetype>(common),
+                                           static_cast<qsizetype>(after.size()));
+    for (const qsizetype index : changed) {
+        GridWorkspaceAccessibility::itemChanged(
+            *this, index,
+            before[static_cast<size_t>(index)]->title != after[static_cast<size_t>(index)]->title);
+    }
+    if (showsFocusRing() && !changed.empty()) {
+        update();  // the ring may move between a card and the view's edge
+    }
+    showOutOfView(outOfView);
 }
 
 void GridWorkspaceView::syncActive(const std::optional<QString>& activeId) {
@@ -140,8 +229,12 @@ void GridWorkspaceView::syncActive(const std::optional<QString>& activeId) {
             invalidate(itemAt(index));
         }
     }
-    activeIndices_ = std::move(now);
+    const std::vector<qsizetype> was = std::exchange(activeIndices_, std::move(now));
     refreshAccessibleDescription();
+    GridWorkspaceAccessibility::activeChanged(*this, was, activeIndices_);
+    if (showsFocusRing()) {
+        update();  // the ring may move between a card and the view's edge
+    }
 }
 
 void GridWorkspaceView::refreshAccessibleDescription() {
@@ -175,8 +268,40 @@ void GridWorkspaceView::fitGrid(QSize size) {
     gridDirty_ = true;
     if (grid_.columns != hits_.columns() || grid_.rows != hits_.rows()) {
         hits_.reset(grid_.columns, grid_.rows, *items_);
+        recountOutOfView();
     }
     update();
+}
+
+bool GridWorkspaceView::isOutOfView(const DockedItem& item) const {
+    return item.x < 0 || item.y < 0 || saturatingAdd(item.x, item.w) > grid_.columns ||
+           saturatingAdd(item.y, item.h) > grid_.rows;
+}
+
+void GridWorkspaceView::recountOutOfView() {
+    const auto& items = *items_;
+    const auto count = std::count_if(items.begin(), items.end(), [this](const DockedItemPtr& item) {
+        return isOutOfView(*item);
+    });
+    showOutOfView(static_cast<qsizetype>(count));
+}
+
+void GridWorkspaceView::showOutOfView(qsizetype count) {
+    if (count == outOfView_) {
+        return;
+    }
+    const qsizetype before = outOfView_;
+    const QSizeF area(size());
+    update(OutOfViewBadge(before).rectIn(area).toAlignedRect().adjusted(-1, -1, 1, 1));
+    update(OutOfViewBadge(count).rectIn(area).toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (count == 0) {
+        // Told while the badge is still there, so that listeners can still name what goes.
+        GridWorkspaceAccessibility::outOfViewChanged(*this, before, count);
+        outOfView_ = count;
+        return;
+    }
+    outOfView_ = count;
+    GridWorkspaceAccessibility::outOfViewChanged(*this, before, count);
 }
 
 void GridWorkspaceView::resizeEvent(QResizeEvent* event) {
@@ -200,7 +325,8 @@ void GridWorkspaceView::invalidate(const DockedItem& item) {
     if (shown.isEmpty()) {
         return;
     }
-    update(shown.toAlignedRect().adjusted(-1, -1, 1, 1));
+    update(shown.toAlignedRect().adjusted(-kRepaintOutset, -kRepaintOutset, kRepaintOutset,
+                                          kRepaintOutset));
 }
 
 std::optional<qsizetype> GridWorkspaceView::cardAt(QPointF position) const {
@@ -219,6 +345,13 @@ bool GridWorkspaceView::isOnGrip(qsizetype index, QPointF position) const {
     return gripOf(boxOf(itemAt(index))).contains(position);
 }
 
+std::optional<qsizetype> GridWorkspaceView::activeIndex() const {
+    if (activeIndices_.empty()) {
+        return std::nullopt;
+    }
+    return activeIndices_.front();
+}
+
 // ---- pointer ----------------------------------------------------------------------------------
 
 void GridWorkspaceView::mousePressEvent(QMouseEvent* event) {
@@ -227,6 +360,7 @@ void GridWorkspaceView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     gesture_->end();
+    setKeyboardFocus(false);
     const auto hit = cardAt(event->position());
     if (!hit) {
         event->ignore();
@@ -276,6 +410,119 @@ void GridWorkspaceView::showGripCursor(bool onGrip) {
         setCursor(Qt::SizeFDiagCursor);
     } else {
         unsetCursor();
+    }
+}
+
+// ---- keys -------------------------------------------------------------------------------------
+
+bool GridWorkspaceView::event(QEvent* event) {
+    // The grid's arrow keys are the grid's while it has the focus, before any window shortcut.
+    if (event->type() == QEvent::ShortcutOverride &&
+        arrowModifiers(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void GridWorkspaceView::keyPressEvent(QKeyEvent* event) {
+    const auto modifiers = arrowModifiers(*event);
+    if (!modifiers) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setKeyboardFocus(true);
+    if (*modifiers == Qt::ControlModifier) {
+        chooseNeighbour(event->key());
+    } else {
+        stepActiveItem(event->key(), *modifiers == Qt::ShiftModifier);
+    }
+    event->accept();
+}
+
+void GridWorkspaceView::chooseNeighbour(int key) {
+    // Only what the user can see is a place to go: the cards on the visible cells.
+    const std::vector<qsizetype> visible = hits_.cardsIn(0, 0, grid_.columns - 1, grid_.rows - 1);
+    const auto active = activeIndex();
+    std::optional<qsizetype> best;
+    if (!active) {
+        // Nothing to go from yet: the first card in reading order.
+        for (const qsizetype index : visible) {
+            const DockedItem& item = itemAt(index);
+            if (!best || std::pair(item.y, item.x) < std::pair(itemAt(*best).y, itemAt(*best).x)) {
+                best = index;
+            }
+        }
+    } else {
+        const DockedItem& from = itemAt(*active);
+        std::optional<std::pair<double, double>> bestRank;
+        for (const qsizetype index : visible) {
+            if (index == *active) {
+                continue;
+            }
+            const auto rank = neighbourRank(from, itemAt(index), arrowStep(key));
+            if (rank && (!bestRank || *rank < *bestRank)) {
+                bestRank = rank;
+                best = index;
+            }
+        }
+    }
+    if (best) {
+        controller_->setActive(itemAt(*best).id);
+    }
+}
+
+void GridWorkspaceView::stepActiveItem(int key, bool resize) {
+    const auto active = activeIndex();
+    if (!active) {
+        return;
+    }
+    // From the item as the model holds it now: key repeats may come faster than rebuilds.
+    const auto& items = *controller_->state()->items;
+    const auto slot = static_cast<size_t>(*active);
+    if (slot >= items.size() || items[slot]->id != itemAt(*active).id) {
+        return;
+    }
+    const DockedItem& item = *items[slot];
+    const QPoint step = arrowStep(key);
+    if (resize) {
+        controller_->resizeItem(item.id, saturatingAdd(item.w, step.x()),
+                                saturatingAdd(item.h, step.y()), grid_.columns);
+    } else {
+        controller_->moveItem(item.id, saturatingAdd(item.x, step.x()),
+                              saturatingAdd(item.y, step.y()), grid_.columns);
+    }
+}
+
+void GridWorkspaceView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    switch (event->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            setKeyboardFocus(true);
+            break;
+        case Qt::MouseFocusReason:
+            setKeyboardFocus(false);
+            break;
+        default:
+            break;  // focus given back (a dialog closed, the window came back) keeps its origin
+    }
+    GridWorkspaceAccessibility::focusEntered(*this);
+}
+
+void GridWorkspaceView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void GridWorkspaceView::setKeyboardFocus(bool keyboard) {
+    if (keyboard == keyboardFocus_) {
+        return;
+    }
+    keyboardFocus_ = keyboard;
+    if (hasFocus()) {
+        update();
     }
 }
 
@@ -332,6 +579,29 @@ void GridWorkspaceView::paintEvent(QPaintEvent* event) {
     for (const qsizetype index : visible) {
         paintCard(painter, itemAt(index), active_[static_cast<size_t>(index)], gripIcon);
     }
+    if (showsFocusRing()) {
+        paintFocusRing(painter);
+    }
+    OutOfViewBadge(outOfView_).paint(painter, QSizeF(size()));
+}
+
+void GridWorkspaceView::paintFocusRing(QPainter& painter) const {
+    painter.setPen(QPen(Theme::color(ColorRole::secondary), kRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF area(rect());
+    const auto active = activeIndex();
+    const QRectF box = active ? boxOf(itemAt(*active)) : QRectF();
+    if (box.intersects(area)) {
+        const double outset = kRingGap + kRingWidth / 2.0;
+        const QRectF shown = box.intersected(
+            area.adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
+        const double radius = kCornerRadius + outset;
+        painter.drawRoundedRect(shown.adjusted(-outset, -outset, outset, outset), radius, radius);
+        return;
+    }
+    // No active card in sight: the ring goes around the grid itself.
+    const double half = kRingWidth / 2.0;
+    painter.drawRect(area.adjusted(half, half, -half, -half));
 }
 
 void GridWorkspaceView::paintCard(QPainter& painter, const DockedItem& item, bool active,
@@ -399,6 +669,18 @@ bool GridWorkspaceCards::isCardActive(qsizetype index) const {
 QString GridWorkspaceCards::cardTitle(qsizetype index) const {
     const DockedItem* shown = item(index);
     return shown ? shown->title : QString();
+}
+
+std::optional<qsizetype> GridWorkspaceCards::activeIndex() const {
+    return view_.activeIndex();
+}
+
+OutOfViewBadge GridWorkspaceCards::outOfViewBadge() const {
+    return OutOfViewBadge(view_.outOfView_);
+}
+
+bool GridWorkspaceCards::showsFocusRing() const {
+    return view_.showsFocusRing();
 }
 
 std::optional<qsizetype> GridWorkspaceCards::cardAt(QPointF position) const {

@@ -18,7 +18,11 @@ class WorkspaceController;
 class QPainter;
 
 // The working surface below the tab strip: the grid lines, one card per docked item, and the
-// gestures that select, move and resize items.
+// gestures and keys that select, move and resize items.
+//
+// Keys go through the same commands as the pointer: Ctrl+arrows make the nearest visible card
+// in that direction the active one, arrows move the active item by one cell, Shift+arrows
+// resize it by one cell. The grid is one stop in the Tab order.
 //
 // Cards are not widgets. Every pointer movement of a drag runs a command and a rebuild, and
 // workspaces can hold thousands of items, so the view keeps one small record per item, paints
@@ -37,12 +41,16 @@ public:
     double cellHeight() const { return grid_.cellHeight; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class GridWorkspaceCards;
@@ -51,6 +59,9 @@ private:
     void syncItems(const DockedItemList& next);
     void syncActive(const std::optional<QString>& activeId);
     void fitGrid(QSize size);
+    bool isOutOfView(const DockedItem& item) const;
+    void recountOutOfView();
+    void showOutOfView(qsizetype count);
 
     qsizetype cardCount() const { return static_cast<qsizetype>(active_.size()); }
     const DockedItem& itemAt(qsizetype index) const {
@@ -61,9 +72,16 @@ private:
     void invalidate(const DockedItem& item);
     std::optional<qsizetype> cardAt(QPointF position) const;
     bool isOnGrip(qsizetype index, QPointF position) const;
+    std::optional<qsizetype> activeIndex() const;
+
+    void chooseNeighbour(int key);
+    void stepActiveItem(int key, bool resize);
+    bool showsFocusRing() const { return keyboardFocus_ && hasFocus(); }
+    void setKeyboardFocus(bool keyboard);
 
     void paintCard(QPainter& painter, const DockedItem& item, bool active,
                    const QPixmap& gripIcon) const;
+    void paintFocusRing(QPainter& painter) const;
     const QPixmap& gridPixmap();
     const QPixmap& gripPixmap();
     void refreshAccessibleDescription();
@@ -76,6 +94,8 @@ private:
     std::vector<bool> active_;
     QMultiHash<QString, qsizetype> indexById_;
     std::vector<qsizetype> activeIndices_;
+    // How many items lie partly or wholly outside the visible cells.
+    qsizetype outOfView_ = 0;
 
     GridPainter grid_;
     CellHitIndex hits_;
@@ -87,4 +107,6 @@ private:
     QPixmap gripPixmap_;
     QFont titleFont_;
     bool gripCursor_ = false;
+    // The focus came from the keyboard (Tab or a key since the last press of the pointer).
+    bool keyboardFocus_ = false;
 };

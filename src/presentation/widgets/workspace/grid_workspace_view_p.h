@@ -7,7 +7,10 @@
 #include <QString>
 #include <optional>
 
+#include "presentation/widgets/workspace/out_of_view_badge.h"
+
 class GridWorkspaceView;
+class QAccessibleEvent;
 struct DockedItem;
 
 // The cards as they stand on screen after the view's last rebuild, in item order.
@@ -19,14 +22,27 @@ public:
     // The card's box in the view's coordinates; empty for an index that names no card.
     QRectF cardRect(qsizetype index) const;
     bool isCardActive(qsizetype index) const;
+    // The first active card, if one is marked active.
+    std::optional<qsizetype> activeIndex() const;
     QString cardTitle(qsizetype index) const;
     // The item a card shows, or null for an index that names no card.
     const DockedItem* item(qsizetype index) const;
     // The topmost card under a point in the view's coordinates, if a visible one is there.
     std::optional<qsizetype> cardAt(QPointF position) const;
+    // The badge that counts the items lying partly or wholly outside the visible cells.
+    OutOfViewBadge outOfViewBadge() const;
+    // Whether the focus ring shows: the view has the focus, and it came from the keyboard.
+    bool showsFocusRing() const;
     // How many times the grid lines have been drawn into their cache.
     int gridPaintCount() const;
 
 private:
     const GridWorkspaceView& view_;
 };
+
+namespace GridWorkspaceAccessibility {
+// Hands the view's accessibility events to `sink` instead of the bridge, and builds them even
+// where no bridge made accessibility active (the offscreen platform, where Qt drops every event
+// before an update handler sees it); null goes back to the bridge. For tests.
+void setEventSink(void (*sink)(QAccessibleEvent*));
+}  // namespace GridWorkspaceAccessibility
