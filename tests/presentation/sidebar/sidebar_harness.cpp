@@ -1,9 +1,13 @@
 #include "sidebar_harness.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QTest>
 
 #include "application/providers/layout_provider.h"
+#include "presentation/theme/drag_end_guard.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/sidebar/sidebar_accessibility.h"
 
 namespace {
 
@@ -35,12 +39,34 @@ SidebarHarness::~SidebarHarness() {
     delete right_;
 }
 
-void SidebarHarness::settle() {
-    // The rebuild, then the layout requests that it posts, then the deferred deletions.
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+void SidebarHarness::initTestCase() {
+    Theme::apply(*qApp);
+    installSidebarAccessibility();
+}
+
+bool SidebarHarness::interruptDrag(const QString& how) {
+    if (how == QLatin1String("hide")) {
+        hide();
+        show();
+        return QTest::qWaitForWindowExposed(this);
     }
+    if (how == QLatin1String("deactivate")) {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        if (!QTest::qWaitForWindowActive(&other)) {
+            return false;
+        }
+        other.hide();
+        activateWindow();
+        return QTest::qWaitForWindowActive(this);
+    }
+    if (how == QLatin1String("interruptAll")) {
+        DragEndGuard::interruptAll();
+        return true;
+    }
+    return false;
 }
 
 void SidebarHarness::rebuild() {

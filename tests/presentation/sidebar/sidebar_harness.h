@@ -7,6 +7,7 @@
 #include "application/controllers/layout_controller.h"
 #include "application/providers/provider_scope.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
+#include "support/settle.h"
 
 // A window that holds both sidebars around a center placeholder and binds them to the layout
 // commands of its own scope, the way the main page does. Every callback is logged before it runs
@@ -22,8 +23,14 @@ public:
         return side == SidebarSide::left ? left_ : right_;
     }
 
-    // Runs the queued rebuild after the commands called so far.
-    static void settle();
+    // What every sidebar suite does first: the real theme, whose style sheet sets the sizes the
+    // sidebars must override, and the accessible factories, as the application installs them.
+    static void initTestCase();
+
+    // Takes a drag's release away the ways a desktop does: "hide" (unmapped and mapped again),
+    // "deactivate" (another window becomes active, then this one again), "interruptAll" (what a
+    // dialog opening does). False when the window did not come back.
+    bool interruptDrag(const QString& how);
 
     // Commands run so far, e.g. "toggleLeft", "widthRight(210)", "moveLeft(0,2)".
     QStringList log;

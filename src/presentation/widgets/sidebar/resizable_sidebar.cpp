@@ -1,20 +1,16 @@
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
-#include <cmath>
 
 #include "presentation/theme/color_bar.h"
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
+#include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 
 namespace {
 
@@ -22,85 +18,12 @@ constexpr int kIconSize = 24;
 constexpr int kButtonSize = 40;
 constexpr int kGap = 4;
 
-// The strip on the inner edge that takes horizontal drags. It reports the pointer's total
-// horizontal displacement since the press, in global coordinates: the strip itself moves while
-// the sidebar follows the pointer, so local positions would drift.
-class ResizeHandle : public ColorBar {
-public:
-    ResizeHandle(std::function<void()> onStart, std::function<void(double)> onMove,
-                 std::function<void()> onEnd, QWidget* parent)
-        : ColorBar(ColorRole::grey700, parent),
-          onStart_(std::move(onStart)),
-          onMove_(std::move(onMove)),
-          onEnd_(std::move(onEnd)) {
-        setObjectName(QStringLiteral("resizeHandle"));
-        setAccessibleName(QStringLiteral("サイドバーの幅"));
-        setFixedWidth(ResizableSidebar::kHandleWidth);
-        setCursor(Qt::SizeHorCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) {
-            event->ignore();
-            return;
-        }
-        pressed_ = true;
-        pressX_ = event->globalPosition().x();
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (!pressed_ || !(event->buttons() & Qt::LeftButton)) {
-            return;
-        }
-        const double displacement = event->globalPosition().x() - pressX_;
-        if (!dragging_) {
-            if (std::abs(displacement) < QApplication::startDragDistance()) {
-                return;
-            }
-            dragging_ = true;
-            onStart_();
-        }
-        onMove_(displacement);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) {
-            return;
-        }
-        pressed_ = false;
-        if (dragging_) {
-            dragging_ = false;
-            onEnd_();
-        }
-    }
-
-private:
-    std::function<void()> onStart_;
-    std::function<void(double)> onMove_;
-    std::function<void()> onEnd_;
-    bool pressed_ = false;
-    bool dragging_ = false;
-    double pressX_ = 0;
-};
-
-// Screen readers announce the handle as the separator it is, not as an anonymous pane.
-QAccessibleInterface* accessibleForHandle(const QString&, QObject* object) {
-    if (auto* handle = dynamic_cast<ResizeHandle*>(object)) {
-        return new QAccessibleWidget(handle, QAccessible::Separator);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 ResizableSidebar::ResizableSidebar(SidebarSide side, QWidget* parent)
     : QWidget(parent), side_(side) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleForHandle);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    // The application installs it at start; here too, for a sidebar made without the application.
+    installSidebarAccessibility();
 
     setObjectName(side == SidebarSide::left ? QStringLiteral("leftSidebar")
                                             : QStringLiteral("rightSidebar"));
@@ -186,9 +109,11 @@ void ResizableSidebar::showExpanded() {
     panel_ = new SidebarPanel(panelArea_);
     column->addWidget(panel_, 1);
 
-    auto* handle = new ResizeHandle([this]() { beginDrag(); },
-                                    [this](double displacement) { dragBy(displacement); },
-                                    [this]() { endDrag(); }, expanded_);
+    auto* handle =
+        new SidebarResizeHandle({.onStart = [this]() { beginDrag(); },
+                                 .onMove = [this](double displacement) { dragBy(displacement); },
+                                 .onEnd = [this]() { endDrag(); }},
+                                expanded_);
     if (side_ == SidebarSide::left) {
         row->addWidget(panelArea_);
         row->addWidget(handle);

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QHash>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
+#include <vector>
 
 #include "domain/models/sidebar_item.h"
+
+class InlineTitleEditor;
+class PanelReorderDrag;
+class PanelRow;
+class QScrollArea;
+class QVBoxLayout;
 
 // What the page hands to a sidebar's panel list at each of its builds.
 struct SidebarPanelConfig {
@@ -36,11 +44,24 @@ public:
     // The id of the panel whose title is being edited.
     std::optional<QString> editingId() const;
 
-    static QString editorHint();
-
 private:
-    class State;
+    void sync();
+    PanelRow* makeRow(const QString& id);
+    void removeUnseenRows();
+    void beginEdit(PanelRow* row);
+    void remove(const QString& id);
+    void drop(PanelRow* row, qsizetype dropPosition);
+    void move(qsizetype oldIndex, qsizetype newIndex);
 
     SidebarPanelConfig config_;
-    std::unique_ptr<State> state_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    InlineTitleEditor* editor_ = nullptr;
+    PanelReorderDrag* drag_ = nullptr;
+    QPixmap handlePixmap_;
+    QHash<QString, PanelRow*> rows_;
+    // The rows in display order, as the last sync left them.
+    std::vector<PanelRow*> order_;
+    quint64 syncMark_ = 0;
 };

@@ -31,7 +31,7 @@ double widthOf(const LayoutState& state, SidebarSide side) {
 void toggle(SidebarHarness& h, SidebarSide side) {
     side == SidebarSide::left ? h.controller().toggleLeftSidebar()
                               : h.controller().toggleRightSidebar();
-    SidebarHarness::settle();
+    TestSupport::settle();
 }
 
 QStringList rowLabels(QWidget* root) {
@@ -46,10 +46,12 @@ QStringList rowLabels(QWidget* root) {
 
 }  // namespace
 
-class ResizableSidebarTest : public QObject {
+class TstResizableSidebar : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { SidebarHarness::initTestCase(); }
+
     void sides_data() {
         QTest::addColumn<SidebarSide>("side");
         QTest::newRow("left") << SidebarSide::left;
@@ -73,7 +75,7 @@ private slots:
         QCOMPARE(open->property("iconName").toString(), QStringLiteral("menu"));
         QTest::mouseClick(open, Qt::LeftButton);
         QCOMPARE(h.log, QStringList{QStringLiteral("toggle") + sideName(side)});
-        SidebarHarness::settle();
+        TestSupport::settle();
 
         // Not animated: the expanded form has its width at once.
         QCOMPARE(sidebar->width(), 264);
@@ -153,7 +155,7 @@ private slots:
             if (!rebuildBetween) {
                 continue;
             }
-            SidebarHarness::settle();
+            TestSupport::settle();
             // Follows at once while dragging, and the edge stays under the pointer unless the
             // width stands at a bound.
             const double width = widthOf(h.state(), side);
@@ -164,7 +166,7 @@ private slots:
         }
         QCOMPARE(sidebar->isDragging(), !reported.isEmpty());
         QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(pointer));
-        SidebarHarness::settle();
+        TestSupport::settle();
         QVERIFY(!sidebar->isDragging());
 
         QStringList expected;
@@ -187,7 +189,7 @@ private slots:
         toggle(h, SidebarSide::left);
         ResizableSidebar* sidebar = h.sidebar(SidebarSide::left);
         h.controller().setLeftSidebarWidth(400);
-        SidebarHarness::settle();
+        TestSupport::settle();
         QVERIFY(sidebar->width() < 404);
         QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 404, 2000);
         QCOMPARE(widgetNamed(sidebar, "panelArea")->width(), 400);
@@ -273,7 +275,7 @@ private slots:
 
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(search).center());
         QCOMPARE(h.log, QStringList{QStringLiteral("add%1(検索)").arg(sideName(side))});
-        SidebarHarness::settle();
+        TestSupport::settle();
         const LayoutState& after = h.state();
         const SidebarItemList& changed =
             side == SidebarSide::left ? after.leftSidebarItems : after.rightSidebarItems;
@@ -295,7 +297,7 @@ private slots:
         QVERIFY(menu);
         QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
-        SidebarHarness::settle();
+        TestSupport::settle();
         QVERIFY(h.log.isEmpty());
     }
 
@@ -307,7 +309,7 @@ private slots:
         toggle(h, SidebarSide::left);
         h.controller().setLeftSidebarWidth(333);
         h.controller().addLeftSidebarItem(SidebarSectionType::shortcuts);
-        SidebarHarness::settle();
+        TestSupport::settle();
         ResizableSidebar* sidebar = h.sidebar(SidebarSide::left);
         QTRY_COMPARE(sidebar->width(), 337);
 
@@ -323,14 +325,14 @@ private slots:
         QTest::mouseClick(buttonNamed(sidebar, "closeButton"), Qt::LeftButton);
         QCOMPARE(h.log, (QStringList{QStringLiteral("renameLeft(%1,x)").arg(firstId),
                                      QStringLiteral("toggleLeft")}));
-        SidebarHarness::settle();
+        TestSupport::settle();
         QCOMPARE(sidebar->width(), 44);
         QVERIFY(panel.isNull());
         QVERIFY(!sidebar->panel());
         QVERIFY(sidebar->findChildren<QWidget*>(QStringLiteral("panelRow")).isEmpty());
 
         QTest::mouseClick(buttonNamed(sidebar, "openButton"), Qt::LeftButton);
-        SidebarHarness::settle();
+        TestSupport::settle();
         QCOMPARE(sidebar->width(), 337);
         QVERIFY(sidebar->panel());
         QCOMPARE(sidebar->panel()->editingId(), std::nullopt);
@@ -340,9 +342,5 @@ private slots:
     }
 };
 
-int runResizableSidebarTests(int argc, char** argv) {
-    ResizableSidebarTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#include "resizable_sidebar_test.moc"
+QTEST_MAIN(TstResizableSidebar)
+#include "tst_resizable_sidebar.moc"

@@ -21,7 +21,7 @@ struct OpenLeft {
             return false;
         }
         h.controller().toggleLeftSidebar();
-        SidebarHarness::settle();
+        TestSupport::settle();
         return sidebar->panel() != nullptr;
     }
 
@@ -79,10 +79,12 @@ struct OpenLeft {
 
 }  // namespace
 
-class SidebarPanelTest : public QObject {
+class TstSidebarPanel : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { SidebarHarness::initTestCase(); }
+
     void cardsShowLabelSubtitleAndControls() {
         OpenLeft f;
         QVERIFY(f.start());
@@ -113,19 +115,19 @@ private slots:
 
         // A second search numbers both; moving the second above the first swaps the numbers.
         f.h.controller().addLeftSidebarItem(SidebarSectionType::search);
-        SidebarHarness::settle();
+        TestSupport::settle();
         const QString first = f.id(0);
         const QString second = f.id(3);
         QCOMPARE(f.label(first), QStringLiteral("検索 (1)"));
         QCOMPARE(f.label(second), QStringLiteral("検索 (2)"));
         f.h.controller().moveLeftSidebarItem(3, 0);
-        SidebarHarness::settle();
+        TestSupport::settle();
         QCOMPARE(f.rowIds(), f.ids());
         QCOMPARE(f.label(second), QStringLiteral("検索 (1)"));
         QCOMPARE(f.label(first), QStringLiteral("検索 (2)"));
         // A custom title shows trimmed and still takes its number.
         f.h.controller().renameLeftSidebarItem(second, QStringLiteral("  メモ  "));
-        SidebarHarness::settle();
+        TestSupport::settle();
         QCOMPARE(f.label(second), QStringLiteral("メモ"));
         QCOMPARE(f.label(first), QStringLiteral("検索 (2)"));
     }
@@ -153,7 +155,7 @@ private slots:
         const QString id = f.id(0);
         if (!storedTitle.isNull()) {
             f.h.controller().renameLeftSidebarItem(id, storedTitle);
-            SidebarHarness::settle();
+            TestSupport::settle();
         }
         f.h.log.clear();
 
@@ -180,7 +182,7 @@ private slots:
         QCOMPARE(h(f).log, QStringList{QStringLiteral("renameLeft(%1,%2)").arg(id, typed)});
         QCOMPARE(f.sidebar->panel()->editingId(), std::nullopt);
         QVERIFY(!editor->isVisible());
-        SidebarHarness::settle();
+        TestSupport::settle();
         QCOMPARE(f.label(id), label);
         QCOMPARE(h(f).log.size(), 1);
     }
@@ -206,7 +208,7 @@ private slots:
         QCOMPARE(f.sidebar->panel()->editingId(), std::nullopt);
         QVERIFY(!editor->isVisible());
         QCOMPARE(f.h.keysSeen, QList<int>{Qt::Key_Escape});
-        SidebarHarness::settle();
+        TestSupport::settle();
         QVERIFY(f.h.log.isEmpty());
         QCOMPARE(f.label(id), QStringLiteral("開いている項目"));
 
@@ -278,7 +280,7 @@ private slots:
         const std::optional<QString> editing = f.sidebar->panel()->editingId();
         QCOMPARE(editing,
                  stillEditing < 0 ? std::nullopt : std::optional<QString>(f.id(stillEditing)));
-        SidebarHarness::settle();
+        TestSupport::settle();
         QCOMPARE(f.rowIds(), f.ids());
     }
 
@@ -346,7 +348,7 @@ private slots:
         QTest::mouseRelease(row, Qt::LeftButton, {}, row->mapFromGlobal(target));
         QVERIFY(!indicator->isVisible());
         QCOMPARE(f.h.log, QStringList{move});
-        SidebarHarness::settle();
+        TestSupport::settle();
 
         QStringList expected;
         for (const int index : order) {
@@ -373,13 +375,13 @@ private slots:
         QPointer<QWidget> kept = f.row(ids[0]);
         QTest::mouseClick(f.button(ids[1], "deleteButton"), Qt::LeftButton);
         QCOMPARE(f.h.log, QStringList{QStringLiteral("removeLeft(%1)").arg(ids[1])});
-        SidebarHarness::settle();
+        TestSupport::settle();
         QCOMPARE(f.rowIds(), (QStringList{ids[0], ids[2]}));
         QCOMPARE(kept.data(), f.row(ids[0]));
 
         for (const QString& id : {ids[0], ids[2]}) {
             QTest::mouseClick(f.button(id, "deleteButton"), Qt::LeftButton);
-            SidebarHarness::settle();
+            TestSupport::settle();
         }
         QVERIFY(f.rows().isEmpty());
         QVERIFY(f.h.state().leftSidebarItems->empty());
@@ -403,11 +405,11 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral("abc"));
 
         f.h.controller().renameLeftSidebarItem(ids[0], QStringLiteral("Other"));
-        SidebarHarness::settle();
+        TestSupport::settle();
         f.h.controller().moveLeftSidebarItem(1, 2);
-        SidebarHarness::settle();
+        TestSupport::settle();
         f.h.controller().addLeftSidebarItem(SidebarSectionType::tagList);
-        SidebarHarness::settle();
+        TestSupport::settle();
 
         QCOMPARE(f.rowIds(), f.ids());
         QCOMPARE(f.rowIds().mid(0, 3), (QStringList{ids[0], ids[2], ids[1]}));
@@ -434,7 +436,7 @@ private slots:
             f.h.controller().addLeftSidebarItem(
                 kAllSidebarSectionTypes.at(static_cast<std::size_t>(i % 12)));
         }
-        SidebarHarness::settle();
+        TestSupport::settle();
         QHash<QString, QWidget*> rows;
         for (QWidget* row : f.sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"))) {
             rows.insert(row->property("panelId").toString(), row);
@@ -444,7 +446,7 @@ private slots:
         const QString renamed = f.id(500);
         f.h.controller().renameLeftSidebarItem(renamed, QStringLiteral("Renamed"));
         f.h.controller().moveLeftSidebarItem(0, 999);
-        SidebarHarness::settle();
+        TestSupport::settle();
 
         const QList<QWidget*> after = f.sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"));
         QCOMPARE(after.size(), 1000);
@@ -459,9 +461,5 @@ private:
     static SidebarHarness& h(OpenLeft& f) { return f.h; }
 };
 
-int runSidebarPanelTests(int argc, char** argv) {
-    SidebarPanelTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#include "sidebar_panel_test.moc"
+QTEST_MAIN(TstSidebarPanel)
+#include "tst_sidebar_panel.moc"

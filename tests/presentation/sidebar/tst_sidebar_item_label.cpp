@@ -46,7 +46,7 @@ std::vector<SidebarItemPtr> listOf(const QStringList& entries, int firstId = 0) 
 
 }  // namespace
 
-class SidebarItemLabelTest : public QObject {
+class TstSidebarItemLabel : public QObject {
     Q_OBJECT
 
 private slots:
@@ -102,9 +102,5 @@ private slots:
     }
 };
 
-int runSidebarItemLabelTests(int argc, char** argv) {
-    SidebarItemLabelTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
-#include "sidebar_item_label_test.moc"
+QTEST_APPLESS_MAIN(TstSidebarItemLabel)
+#include "tst_sidebar_item_label.moc"

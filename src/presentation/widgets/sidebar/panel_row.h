@@ -1,0 +1,66 @@
+// The card of one panel in a sidebar's list: its label, its kind and id, the edit and delete
+// buttons and the drag grip. It stays the same widget for as long as its panel's id is listed.
+#pragma once
+
+#include <QPixmap>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+#include "domain/models/sidebar_item.h"
+
+// A row knows its panel but runs no command: it reports what the user asked for, and the list
+// that holds it decides.
+class PanelRow : public QWidget {
+    Q_OBJECT
+public:
+    PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent);
+
+    const QString& id() const { return id_; }
+    const QString& label() const;
+    const SidebarItemPtr& item() const { return item_; }
+
+    // Shows the panel's record with the label the list computed for it; nothing happens when
+    // both are what the row shows already.
+    void setItem(const SidebarItemPtr& item, const QString& label);
+
+    // The inline editor takes the title line's place, at exactly its size.
+    void showEditor(QWidget* editor);
+    // Gives the editor back to `keeper`, which holds it between edits.
+    void hideEditor(QWidget* keeper);
+    bool holdsEditor() const { return editor_ != nullptr; }
+
+    // Raised while it is being dragged.
+    void setLifted(bool lifted);
+    bool isLifted() const { return lifted_; }
+
+    // The list marks the rows each sync sees, so the unmarked ones are the removed panels.
+    quint64 syncMark() const { return syncMark_; }
+    void setSyncMark(quint64 mark) { syncMark_ = mark; }
+
+signals:
+    void editRequested();
+    void removeRequested();
+    // A left-button drag on the row, in global coordinates.
+    void dragPressed(QPointF global);
+    void dragMoved(QPointF global);
+    void dragReleased(QPointF global);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    class TextLine;
+
+    QString id_;
+    SidebarItemPtr item_;
+    TextLine* title_ = nullptr;
+    TextLine* subtitle_ = nullptr;
+    QWidget* editor_ = nullptr;
+    quint64 syncMark_ = 0;
+    bool lifted_ = false;
+};

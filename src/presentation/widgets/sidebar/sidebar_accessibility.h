@@ -1,0 +1,6 @@
+// What a screen reader is told about the sidebars' own controls. The application installs it at
+// start, before any widget exists, since Qt keeps the first interface it made for a widget.
+#pragma once
+
+// Installs the sidebars' accessible factories; calling it again does nothing.
+void installSidebarAccessibility();
