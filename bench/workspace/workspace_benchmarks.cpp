@@ -1,17 +1,26 @@
 // The hot path of the grid view: every pointer movement of a drag runs a command, a rebuild
 // and a paint. Run offscreen, so no display is needed:
 //   workspace_benchmarks --benchmark_min_time=2
+//
+// The *Accessible benchmarks need accessibility really active, which only a bridge on a live
+// accessibility bus makes it (Qt drops every event before an update handler sees it otherwise).
+// run_accessibility_benchmarks.sh runs the plain and the accessible ones on the same X server,
+// without and with the bus; run elsewhere, the accessible ones stop with an error.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <memory>
+#include <optional>
 
 #include "application/controllers/workspace_controller.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 
@@ -50,6 +59,20 @@ void fill(WorkspaceController& controller, qint64 others) {
     }
 }
 
+// Shows the view and lets the window system settle: on a real X server the window's activation
+// arrives later, and a deactivation in the middle of a drag would end it.
+void showAndSettle(GridWorkspaceView& view) {
+    view.resize(kViewSize);
+    view.show();
+    view.activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != &view && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QCoreApplication::processEvents();
+}
+
 void settle(PaintCounter& counter, int paintsBefore) {
     // The rebuild is queued by the command, and the repaint is queued by the rebuild.
     for (int round = 0; round < 8 && counter.paints == paintsBefore; ++round) {
@@ -57,18 +80,88 @@ void settle(PaintCounter& counter, int paintsBefore) {
     }
 }
 
+// What the AT-SPI bridge does with each event: find the interface, then read what it sends
+// over the bus (role, name, states, place among its parent's children, extents).
+int eventsHeard = 0;
+
+void readAsTheBridgeDoes(QAccessibleEvent* event) {
+    ++eventsHeard;
+    QAccessibleInterface* target = event->accessibleInterface();
+    if (!target || !target->isValid()) {
+        return;
+    }
+    benchmark::DoNotOptimize(target->role());
+    benchmark::DoNotOptimize(target->text(QAccessible::Name));
+    benchmark::DoNotOptimize(target->text(QAccessible::Description));
+    benchmark::DoNotOptimize(target->state());
+    benchmark::DoNotOptimize(target->rect());
+    if (QAccessibleInterface* parent = target->parent()) {
+        benchmark::DoNotOptimize(parent->indexOfChild(target));
+        benchmark::DoNotOptimize(parent->childCount());
+    }
+}
+
+// Turns accessibility on for one benchmark, with the handler above taking the events; false
+// (and the benchmark stopped with an error) when no bridge made it active.
+class AccessibilityOn {
+public:
+    explicit AccessibilityOn(benchmark::State& state) {
+        // The bridge turns active once the bus has answered; that takes a turn of the loop.
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 5000 &&
+               QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        if (!QAccessible::isActive()) {
+            state.SkipWithError(
+                "accessibility is not active: run under run_accessibility_benchmarks.sh");
+            return;
+        }
+        previous_ = QAccessible::installUpdateHandler(readAsTheBridgeDoes);
+        eventsHeard = 0;
+        active_ = true;
+    }
+    ~AccessibilityOn() {
+        if (active_) {
+            QAccessible::installUpdateHandler(previous_);
+        }
+    }
+    AccessibilityOn(const AccessibilityOn&) = delete;
+    AccessibilityOn& operator=(const AccessibilityOn&) = delete;
+
+    bool isActive() const { return active_; }
+
+private:
+    QAccessible::UpdateHandler previous_ = nullptr;
+    bool active_ = false;
+};
+
 // One drag step: a real mouse-move event on a card, the move command it runs, the coalesced
-// rebuild and the paint of what changed. The card goes one column right and back.
-void BM_DragStep(benchmark::State& state) {
+// rebuild and the paint of what changed. The card goes one column right and back. With
+// `accessible`, a screen reader has read the view and the dragged card first, so every step
+// is announced.
+void dragSteps(benchmark::State& state, bool accessible) {
+    std::optional<AccessibilityOn> accessibility;
+    if (accessible) {
+        accessibility.emplace(state);
+        if (!accessibility->isActive()) {
+            return;
+        }
+    }
     ProviderScope scope;
     auto& controller = scope.read(workspaceControllerProvider);
     fill(controller, state.range(0));
     GridWorkspaceView view(scope);
-    view.resize(kViewSize);
-    view.show();
+    showAndSettle(view);
     PaintCounter counter;
     view.installEventFilter(&counter);
-    QCoreApplication::processEvents();
+    if (accessible) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+        benchmark::DoNotOptimize(list->childCount());
+        benchmark::DoNotOptimize(list->child(0)->text(QAccessible::Name));
+        eventsHeard = 0;
+    }
 
     const QPointF from = GridWorkspaceCards(view).cardRect(0).center();
     const QPointF global = view.mapToGlobal(from);
@@ -97,8 +190,78 @@ void BM_DragStep(benchmark::State& state) {
                         Qt::NoModifier);
     QApplication::sendEvent(&view, &release);
     state.counters["items"] = static_cast<double>(controller.state()->items->size());
+    if (accessible) {
+        if (eventsHeard == 0) {
+            state.SkipWithError("no accessibility event was heard");
+        }
+        state.counters["events_per_step"] =
+            benchmark::Counter(eventsHeard, benchmark::Counter::kAvgIterations);
+    }
+}
+
+void BM_DragStep(benchmark::State& state) {
+    dragSteps(state, false);
 }
 BENCHMARK(BM_DragStep)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_DragStepAccessible(benchmark::State& state) {
+    dragSteps(state, true);
+}
+BENCHMARK(BM_DragStepAccessible)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One click of "add content" as the view sees it: the add command (its placement scan
+// included), the rebuild that brings the new card, and what it paints. The workspace grows by
+// one item per iteration, so the iterations are few and fixed.
+void addItems(benchmark::State& state, bool accessible) {
+    std::optional<AccessibilityOn> accessibility;
+    if (accessible) {
+        accessibility.emplace(state);
+        if (!accessibility->isActive()) {
+            return;
+        }
+    }
+    ProviderScope scope;
+    auto& controller = scope.read(workspaceControllerProvider);
+    fill(controller, state.range(0));
+    GridWorkspaceView view(scope);
+    showAndSettle(view);
+    const GridWorkspaceCards cards(view);
+    if (accessible) {
+        benchmark::DoNotOptimize(QAccessible::queryAccessibleInterface(&view)->childCount());
+        eventsHeard = 0;
+    }
+
+    for (auto _ : state) {
+        const qsizetype before = cards.cardCount();
+        controller.addDefaultItem();
+        for (int round = 0; round < 8 && cards.cardCount() == before; ++round) {
+            QCoreApplication::processEvents();
+        }
+        if (cards.cardCount() == before) {
+            state.SkipWithError("the new item never reached the view");
+            break;
+        }
+        QCoreApplication::processEvents();  // the paint the rebuild asked for
+    }
+    state.counters["items"] = static_cast<double>(controller.state()->items->size());
+    if (accessible) {
+        if (eventsHeard == 0) {
+            state.SkipWithError("no accessibility event was heard");
+        }
+        state.counters["events_per_add"] =
+            benchmark::Counter(eventsHeard, benchmark::Counter::kAvgIterations);
+    }
+}
+
+void BM_AddItem(benchmark::State& state) {
+    addItems(state, false);
+}
+BENCHMARK(BM_AddItem)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
+void BM_AddItemAccessible(benchmark::State& state) {
+    addItems(state, true);
+}
+BENCHMARK(BM_AddItemAccessible)->Arg(10000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // The model's share of a step: the same move command with nobody watching.
 void BM_MoveCommandAlone(benchmark::State& state) {
@@ -160,10 +323,14 @@ BENCHMARK(BM_ViewMemoryPerItem)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
     Theme::apply(app);
+    // As the application does: before the first view exists.
+    installGridWorkspaceAccessibility();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
