@@ -8,14 +8,14 @@ scripts/setup.sh
 scripts/build.sh build
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec build/src/file_manager
+    exec build/src/file-manager-shell
 fi
 
-shot="$PWD/screenshots/file_manager.png"
+shot="$PWD/screenshots/file-manager-shell.png"
 mkdir -p "$(dirname "$shot")"
 echo "run: no display found; starting the application under Xvfb for a screenshot instead"
 xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
-    build/src/file_manager & app=$!
+    build/src/file-manager-shell & app=$!
     sleep 3
     import -window root "$0"
     kill "$app"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run, test and benchmark.
+# Installs every Debian package the project needs to build, run, test, benchmark, package and
+# take the README's screenshot.
 # Idempotent and quick when everything is already there.
 set -euo pipefail
 
@@ -10,6 +11,11 @@ packages=(
     fonts-noto-cjk fonts-roboto
     xvfb xauth imagemagick
     clang-format
+    desktop-file-utils appstream x11-utils
+    dpkg-dev file
+    xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+    weston qt6-wayland
+    ccache
 )
 
 missing=()

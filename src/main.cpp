@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <cstdio>
 
@@ -33,6 +34,11 @@ constexpr int kInitialHeight = 720;
 int main(int argc, char* argv[]) {
     defaultMessageHandler = qInstallMessageHandler(writeMessage);
     QApplication app(argc, argv);
+    // The desktop entry, the icon and the AppStream data are all named by this id: on Wayland it
+    // becomes the window's app_id, which is how the desktop finds the entry for a running window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FM_APP_ID));
+    // From the resources, so the window has its icon even when run from the build tree.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/" FM_APP_ID ".svg")));
     Theme::apply(app);
 
     ProviderScope scope;
