@@ -869,8 +869,12 @@ void TestGridWorkspaceView::keys_data() {
         << qsizetype{-1} << int{Qt::Key_Right} << ctrl << qsizetype{2} << a;
     QTest::newRow("right with nothing active does nothing")
         << qsizetype{-1} << int{Qt::Key_Right} << none << qsizetype{-1} << a;
-    QTest::newRow("right moves the active item, here B")
+    QTest::newRow("left moves the active item, here B")
         << qsizetype{1} << int{Qt::Key_Left} << none << qsizetype{1} << a;
+    QTest::newRow("right at the last visible column is clamped there")
+        << qsizetype{1} << int{Qt::Key_Right} << none << qsizetype{1} << a;
+    QTest::newRow("shift right at the last visible column is clamped there")
+        << qsizetype{1} << int{Qt::Key_Right} << shift << qsizetype{1} << a;
     QTest::newRow("alt right is not the grid's")
         << qsizetype{0} << int{Qt::Key_Right} << Qt::KeyboardModifiers(Qt::AltModifier)
         << qsizetype{0} << a;
@@ -888,7 +892,7 @@ void TestGridWorkspaceView::keys() {
     workspace.place(3, 1, 1, 1);  // B
     workspace.place(0, 0, 1, 1);  // C
     workspace.place(1, 2, 1, 1);  // D
-    workspace.place(4, 1, 1, 1);  // E
+    workspace.place(5, 1, 1, 1);  // E
     const QRect b = workspace.cellsOf(1);
     workspace.controller.setActive(startActive < 0 ? QStringLiteral("none")
                                                    : workspace.item(startActive).id);

@@ -17,6 +17,7 @@
 #include "domain/models/grid_spec.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
+#include "presentation/widgets/workspace/grid_key_commands.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 
@@ -41,63 +42,6 @@ constexpr double kRingWidth = 2.0;
 constexpr double kRingGap = 2.0;
 // How far a repaint reaches outside a card: its ring and the antialiased edge.
 constexpr int kRepaintOutset = static_cast<int>(kRingGap + kRingWidth) + 1;
-
-bool isArrow(int key) {
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
-// The modifiers that choose what an arrow key does; anything else is not the grid's.
-std::optional<Qt::KeyboardModifiers> arrowModifiers(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (!isArrow(event.key()) || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier &&
-                                  modifiers != Qt::ShiftModifier)) {
-        return std::nullopt;
-    }
-    return modifiers;
-}
-
-// One cell in the arrow's direction.
-QPoint arrowStep(int key) {
-    switch (key) {
-        case Qt::Key_Left:
-            return {-1, 0};
-        case Qt::Key_Right:
-            return {1, 0};
-        case Qt::Key_Up:
-            return {0, -1};
-        default:
-            return {0, 1};
-    }
-}
-
-// How far apart two spans [a, a + aLength) and [b, b + bLength) are; 0 when they overlap.
-double spanGap(qint64 a, qint64 aLength, qint64 b, qint64 bLength) {
-    const double aEnd = asDouble(a) + asDouble(aLength);
-    const double bEnd = asDouble(b) + asDouble(bLength);
-    return std::max({0.0, asDouble(b) - aEnd, asDouble(a) - bEnd});
-}
-
-// How a candidate card ranks as the neighbour of `from` in a direction: first those level with
-// it across the direction, then the nearest along it. Null when the candidate is not wholly in
-// that direction.
-std::optional<std::pair<double, double>> neighbourRank(const DockedItem& from,
-                                                       const DockedItem& candidate, QPoint step) {
-    double along = 0.0;
-    double across = 0.0;
-    if (step.x() != 0) {
-        along = step.x() > 0 ? asDouble(candidate.x) - (asDouble(from.x) + asDouble(from.w))
-                             : asDouble(from.x) - (asDouble(candidate.x) + asDouble(candidate.w));
-        across = spanGap(from.y, from.h, candidate.y, candidate.h);
-    } else {
-        along = step.y() > 0 ? asDouble(candidate.y) - (asDouble(from.y) + asDouble(from.h))
-                             : asDouble(from.y) - (asDouble(candidate.y) + asDouble(candidate.h));
-        across = spanGap(from.x, from.w, candidate.x, candidate.w);
-    }
-    if (along < 0.0) {
-        return std::nullopt;
-    }
-    return std::make_pair(across, along);
-}
 
 const DockedItemList& noItems() {
     static const DockedItemList empty = makeSharedList<DockedItem>({});
@@ -418,7 +362,7 @@ void GridWorkspaceView::showGripCursor(bool onGrip) {
 bool GridWorkspaceView::event(QEvent* event) {
     // The grid's arrow keys are the grid's while it has the focus, before any window shortcut.
     if (event->type() == QEvent::ShortcutOverride &&
-        arrowModifiers(*static_cast<QKeyEvent*>(event))) {
+        GridKeyCommands::claims(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
@@ -426,72 +370,15 @@ bool GridWorkspaceView::event(QEvent* event) {
 }
 
 void GridWorkspaceView::keyPressEvent(QKeyEvent* event) {
-    const auto modifiers = arrowModifiers(*event);
-    if (!modifiers) {
+    if (!GridKeyCommands::claims(*event)) {
         QWidget::keyPressEvent(event);
         return;
     }
     setKeyboardFocus(true);
-    if (*modifiers == Qt::ControlModifier) {
-        chooseNeighbour(event->key());
-    } else {
-        stepActiveItem(event->key(), *modifiers == Qt::ShiftModifier);
-    }
-    event->accept();
-}
-
-void GridWorkspaceView::chooseNeighbour(int key) {
     // Only what the user can see is a place to go: the cards on the visible cells.
     const std::vector<qsizetype> visible = hits_.cardsIn(0, 0, grid_.columns - 1, grid_.rows - 1);
-    const auto active = activeIndex();
-    std::optional<qsizetype> best;
-    if (!active) {
-        // Nothing to go from yet: the first card in reading order.
-        for (const qsizetype index : visible) {
-            const DockedItem& item = itemAt(index);
-            if (!best || std::pair(item.y, item.x) < std::pair(itemAt(*best).y, itemAt(*best).x)) {
-                best = index;
-            }
-        }
-    } else {
-        const DockedItem& from = itemAt(*active);
-        std::optional<std::pair<double, double>> bestRank;
-        for (const qsizetype index : visible) {
-            if (index == *active) {
-                continue;
-            }
-            const auto rank = neighbourRank(from, itemAt(index), arrowStep(key));
-            if (rank && (!bestRank || *rank < *bestRank)) {
-                bestRank = rank;
-                best = index;
-            }
-        }
-    }
-    if (best) {
-        controller_->setActive(itemAt(*best).id);
-    }
-}
-
-void GridWorkspaceView::stepActiveItem(int key, bool resize) {
-    const auto active = activeIndex();
-    if (!active) {
-        return;
-    }
-    // From the item as the model holds it now: key repeats may come faster than rebuilds.
-    const auto& items = *controller_->state()->items;
-    const auto slot = static_cast<size_t>(*active);
-    if (slot >= items.size() || items[slot]->id != itemAt(*active).id) {
-        return;
-    }
-    const DockedItem& item = *items[slot];
-    const QPoint step = arrowStep(key);
-    if (resize) {
-        controller_->resizeItem(item.id, saturatingAdd(item.w, step.x()),
-                                saturatingAdd(item.h, step.y()), grid_.columns);
-    } else {
-        controller_->moveItem(item.id, saturatingAdd(item.x, step.x()),
-                              saturatingAdd(item.y, step.y()), grid_.columns);
-    }
+    GridKeyCommands(*controller_).run(*event, *items_, activeIndex(), visible, grid_.columns);
+    event->accept();
 }
 
 void GridWorkspaceView::focusInEvent(QFocusEvent* event) {

@@ -74,8 +74,6 @@ private:
     bool isOnGrip(qsizetype index, QPointF position) const;
     std::optional<qsizetype> activeIndex() const;
 
-    void chooseNeighbour(int key);
-    void stepActiveItem(int key, bool resize);
     bool showsFocusRing() const { return keyboardFocus_ && hasFocus(); }
     void setKeyboardFocus(bool keyboard);
 
