@@ -10,6 +10,7 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -94,6 +95,7 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
     setObjectName(QStringLiteral("fileManagerPage"));
     setWindowTitle(title_);
 
+    createCommands();
     auto* root = new QWidget(this);
     root->setObjectName(QStringLiteral("pageRoot"));
     auto* column = new QVBoxLayout(root);
@@ -107,8 +109,53 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
     root->setFocusPolicy(Qt::ClickFocus);
     root->setFocus(Qt::OtherFocusReason);
 
-    installShortcuts();
     sync();
+}
+
+QAction* FileManagerPage::addCommand(const QString& text, const QString& icon,
+                                     const QList<QKeySequence>& keys,
+                                     std::function<void()> command) {
+    auto* action = new QAction(text, this);
+    action->setToolTip(text);
+    if (!icon.isEmpty()) {
+        action->setObjectName(QStringLiteral("command_") + icon);
+        action->setIcon(Theme::icon(icon, ColorRole::onSurfaceVariant));
+    }
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [command = std::move(command)]() { command(); });
+    addAction(action);
+    return action;
+}
+
+void FileManagerPage::createCommands() {
+    LayoutController& layout = layout_;
+    WorkspaceController& workspace = workspace_;
+    // The strip is looked up when a key fires, since the commands are made before the body.
+    const auto strip = [this]() -> TabStrip& { return *centerArea_->tabStrip(); };
+    barCommands_ = {
+        addCommand(QStringLiteral("コンテンツ追加（2x2）"), QStringLiteral("add_box_outlined"), {},
+                   [&workspace]() { workspace.addDefaultItem(); }),
+        addCommand(QStringLiteral("新規タブ"), QStringLiteral("add"),
+                   {QKeySequence(Qt::CTRL | Qt::Key_T)}, [&layout]() { layout.addTab(); }),
+        addCommand(QStringLiteral("縦分割"), QStringLiteral("view_column"), {},
+                   [&layout]() { layout.splitVertical(); }),
+        addCommand(QStringLiteral("横分割"), QStringLiteral("view_stream"), {},
+                   [&layout]() { layout.splitHorizontal(); }),
+        addCommand(QStringLiteral("分割解除（1画面へ）"), QStringLiteral("crop_free"), {},
+                   [&layout]() { layout.resetSplit(); }),
+    };
+    addCommand(QStringLiteral("タブを閉じる"), {}, {QKeySequence(Qt::CTRL | Qt::Key_W)},
+               [strip]() { strip().closeActiveTab(); });
+    addCommand(QStringLiteral("タブのリネーム"), {}, {QKeySequence(Qt::Key_F2)},
+               [strip]() { strip().renameActiveTab(); });
+    addCommand(QStringLiteral("次のタブ"), {}, {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+               [strip]() { strip().activateNext(); });
+    // Shift+Tab arrives as Backtab on most platforms.
+    addCommand(QStringLiteral("前のタブ"), {},
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
+               [strip]() { strip().activatePrevious(); });
 }
 
 QWidget* FileManagerPage::buildTopBar() {
@@ -123,37 +170,19 @@ QWidget* FileManagerPage::buildTopBar() {
     row->addWidget(heading);
     row->addStretch(1);
 
-    LayoutController& layout = layout_;
-    WorkspaceController& workspace = workspace_;
-    addCommandButton(bar, QStringLiteral("コンテンツ追加（2x2）"),
-                     QStringLiteral("add_box_outlined"),
-                     [&workspace]() { workspace.addDefaultItem(); });
-    addCommandButton(bar, QStringLiteral("新規タブ"), QStringLiteral("add"),
-                     [&layout]() { layout.addTab(); });
-    addCommandButton(bar, QStringLiteral("縦分割"), QStringLiteral("view_column"),
-                     [&layout]() { layout.splitVertical(); });
-    addCommandButton(bar, QStringLiteral("横分割"), QStringLiteral("view_stream"),
-                     [&layout]() { layout.splitHorizontal(); });
-    addCommandButton(bar, QStringLiteral("分割解除（1画面へ）"), QStringLiteral("crop_free"),
-                     [&layout]() { layout.resetSplit(); });
+    for (QAction* action : std::as_const(barCommands_)) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(action->objectName());
+        button->setProperty("iconButton", true);
+        button->setDefaultAction(action);
+        button->setAccessibleName(action->text());
+        button->setIconSize(QSize(kIconSize, kIconSize));
+        button->setFixedSize(kIconButtonSize, kIconButtonSize);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setCursor(Qt::PointingHandCursor);
+        row->addWidget(button);
+    }
     return bar;
-}
-
-QToolButton* FileManagerPage::addCommandButton(QWidget* bar, const QString& tooltip,
-                                               const QString& icon, std::function<void()> command) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(QStringLiteral("command_") + icon);
-    button->setProperty("iconButton", true);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setIcon(Theme::icon(icon, ColorRole::onSurfaceVariant));
-    button->setIconSize(QSize(kIconSize, kIconSize));
-    button->setFixedSize(kIconButtonSize, kIconButtonSize);
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QToolButton::clicked, this, [command = std::move(command)]() { command(); });
-    bar->layout()->addWidget(button);
-    return button;
 }
 
 QWidget* FileManagerPage::buildBody() {
@@ -175,30 +204,16 @@ QWidget* FileManagerPage::buildBody() {
     return body;
 }
 
-void FileManagerPage::installShortcuts() {
-    const auto add = [this](const QString& name, const QList<QKeySequence>& keys,
-                            std::function<void(TabStrip&)> run) {
-        auto* action = new QAction(name, this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this,
-                [this, run = std::move(run)]() { run(*centerArea_->tabStrip()); });
-        addAction(action);
-    };
-    LayoutController& layout = layout_;
-    add(QStringLiteral("新規タブ"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
-        [&layout](TabStrip&) { layout.addTab(); });
-    add(QStringLiteral("タブを閉じる"), {QKeySequence(Qt::CTRL | Qt::Key_W)},
-        [](TabStrip& strip) { strip.closeActiveTab(); });
-    add(QStringLiteral("タブのリネーム"), {QKeySequence(Qt::Key_F2)},
-        [](TabStrip& strip) { strip.renameActiveTab(); });
-    add(QStringLiteral("次のタブ"), {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
-        [](TabStrip& strip) { strip.activateNext(); });
-    // Shift+Tab arrives as Backtab on most platforms.
-    add(QStringLiteral("前のタブ"),
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
-        [](TabStrip& strip) { strip.activatePrevious(); });
+bool FileManagerPage::event(QEvent* event) {
+    if (event->type() == MaterialDialog::openStateChangedEvent()) {
+        // While a dialog has the keyboard, the window's keys and buttons wait for it to end.
+        const bool free = !MaterialDialog::isOpenIn(this);
+        for (QAction* action : actions()) {
+            action->setEnabled(free);
+        }
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void FileManagerPage::sync() {

@@ -9,7 +9,7 @@ class CenterArea;
 class ResizableSidebar;
 class LayoutController;
 class ProviderScope;
-class QToolButton;
+class QAction;
 class WorkspaceController;
 
 // The one page: a top bar with the title and the five command buttons, and below it the body
@@ -32,12 +32,17 @@ signals:
     // A new layout state has been passed down.
     void synced();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // One action per command: it carries the icon, the tooltip, the key and the accessible
+    // name, and backs both the command-bar button and the window's shortcut.
+    QAction* addCommand(const QString& text, const QString& icon, const QList<QKeySequence>& keys,
+                        std::function<void()> command);
+    void createCommands();
     QWidget* buildTopBar();
     QWidget* buildBody();
-    QToolButton* addCommandButton(QWidget* bar, const QString& tooltip, const QString& icon,
-                                  std::function<void()> command);
-    void installShortcuts();
     void sync();
     void syncSidebars(const LayoutState& state);
 
@@ -46,6 +51,8 @@ private:
     LayoutController& layout_;
     WorkspaceController& workspace_;
     LayoutStatePtr shown_;
+    // The command-bar actions, left to right.
+    QList<QAction*> barCommands_;
     CenterArea* centerArea_ = nullptr;
     ResizableSidebar* leftSidebar_ = nullptr;
     ResizableSidebar* rightSidebar_ = nullptr;

@@ -1,15 +1,17 @@
 #include "presentation/theme/material_dialog.h"
 
-#include <QEvent>
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "presentation/theme/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 
 namespace {
@@ -21,23 +23,31 @@ constexpr int kTitleGap = 16;
 constexpr int kButtonsGap = 24;
 constexpr int kButtonSpacing = 8;
 constexpr double kScrimOpacity = 0.32;
+// More than any card holds; ends the walk round the focus chain if nothing inside can focus.
+constexpr int kFocusChainLimit = 100000;
 
 QWidget* windowOf(QWidget* parent) {
     return parent ? parent->window() : nullptr;
 }
 
+bool takesTabFocus(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled() &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
 }  // namespace
 
 MaterialDialog::MaterialDialog(QWidget* parent, const QString& title)
-    : QDialog(windowOf(parent), Qt::Dialog | Qt::FramelessWindowHint),
+    : QWidget(windowOf(parent)),
       card_(new QFrame(this)),
       title_(new QLabel(title, card_)),
       content_(new QVBoxLayout()),
       buttons_(new QHBoxLayout()) {
     setWindowTitle(title);
     setAccessibleName(title);
-    setModal(true);
     setProperty("materialDialog", true);
+    // Hidden until open(); a child widget would otherwise show with its window.
+    setVisible(false);
 
     card_->setObjectName(QStringLiteral("dialogCard"));
     card_->setMinimumWidth(kMinCardWidth);
@@ -70,6 +80,32 @@ MaterialDialog::MaterialDialog(QWidget* parent, const QString& title)
     if (parentWidget()) {
         parentWidget()->installEventFilter(this);
     }
+    // What has the keyboard now is where it goes back to, unless it moves on before open().
+    focusBefore_ = QApplication::focusWidget();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { keepFocusInside(now); });
+}
+
+MaterialDialog::~MaterialDialog() {
+    if (open_) {
+        // Deleted while open: the window may be going away itself, so it hears of it later.
+        open_ = false;
+        notifyWindow(false);
+    }
+}
+
+QEvent::Type MaterialDialog::openStateChangedEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool MaterialDialog::isOpenIn(const QWidget* window) {
+    if (!window) {
+        return false;
+    }
+    const auto dialogs = window->findChildren<MaterialDialog*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(dialogs.begin(), dialogs.end(),
+                       [](const MaterialDialog* dialog) { return dialog->isOpen(); });
 }
 
 QPushButton* MaterialDialog::addButton(const QString& text, ButtonStyle style) {
@@ -85,47 +121,193 @@ QPushButton* MaterialDialog::addButton(const QString& text, ButtonStyle style) {
     return button;
 }
 
-void MaterialDialog::setVisible(bool visible) {
-    if (visible) {
-        coverParentWindow();
-    }
-    QDialog::setVisible(visible);
-}
-
-void MaterialDialog::coverParentWindow() {
-    QWidget* host = parentWidget();
-    if (!host) {
+void MaterialDialog::open() {
+    if (open_ || !parentWidget()) {
         return;
     }
-    backdrop_ = host->grab();
-    setGeometry(host->geometry());
-    update();
+    // The overlay takes the pointer from whatever was being dragged below it.
+    DragEndGuard::interruptAll();
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && !isAncestorOf(focused)) {
+        focusBefore_ = focused;
+    }
+    open_ = true;
+    result_ = Rejected;
+    coverWindow();
+    raise();
+    setVisible(true);
+    notifyWindow(true);
+    if (QWidget* target = initialFocus()) {
+        target->setFocus(Qt::PopupFocusReason);
+        focusInside_ = target;
+    }
+}
+
+void MaterialDialog::done(int result) {
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    result_ = result;
+    setVisible(false);
+    notifyWindow(true);
+    restoreFocus();
+    if (result == Accepted) {
+        emit accepted();
+    } else if (result == Rejected) {
+        emit rejected();
+    }
+    emit finished(result);
+    if (testAttribute(Qt::WA_DeleteOnClose)) {
+        deleteLater();
+    }
+}
+
+void MaterialDialog::notifyWindow(bool synchronous) {
+    QWidget* window = parentWidget();
+    if (!window) {
+        return;
+    }
+    if (synchronous) {
+        QEvent change(openStateChangedEvent());
+        QCoreApplication::sendEvent(window, &change);
+        return;
+    }
+    QCoreApplication::postEvent(window, new QEvent(openStateChangedEvent()));
+}
+
+QWidget* MaterialDialog::initialFocus() const {
+    // The caller may have focused a widget of the card before opening; Qt remembers it as
+    // this widget's focus child even while everything here was hidden.
+    if (QWidget* chosen = focusWidget(); chosen && isAncestorOf(chosen) && takesTabFocus(chosen)) {
+        return chosen;
+    }
+    if (QPushButton* button = defaultButton()) {
+        return button;
+    }
+    for (QWidget* child : card_->findChildren<QWidget*>()) {
+        if (takesTabFocus(child)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+QPushButton* MaterialDialog::defaultButton() const {
+    for (QPushButton* button : card_->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void MaterialDialog::keepFocusInside(QWidget* now) {
+    if (!open_ || !now) {
+        return;
+    }
+    if (isAncestorOf(now)) {
+        focusInside_ = now;
+        return;
+    }
+    // Something below took the keyboard (a rebuild, a timer): the dialog takes it back.
+    if (now->window() == window() && focusInside_) {
+        focusInside_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MaterialDialog::restoreFocus() {
+    QWidget* window = parentWidget();
+    if (!window) {
+        return;
+    }
+    QWidget* target = focusBefore_;
+    if (!target || target->window() != window || !target->isVisible() || !target->isEnabled()) {
+        target = window;
+    }
+    target->setFocus(Qt::PopupFocusReason);
+}
+
+void MaterialDialog::coverWindow() {
+    if (QWidget* window = parentWidget()) {
+        setGeometry(window->rect());
+    }
+}
+
+bool MaterialDialog::event(QEvent* event) {
+    switch (event->type()) {
+        // Nothing that reaches the overlay goes on to the window below it.
+        case QEvent::ContextMenu:
+        case QEvent::Wheel:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyRelease:
+            QWidget::event(event);
+            event->accept();
+            return true;
+        // Keys pressed inside the card are the card's: no shortcut of the window below fires.
+        case QEvent::ShortcutOverride:
+            event->accept();
+            return true;
+        default:
+            return QWidget::event(event);
+    }
 }
 
 bool MaterialDialog::eventFilter(QObject* watched, QEvent* event) {
-    // The window may be moved or resized by the desktop while the dialog is open.
-    const bool geometryChanged = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-    if (watched == parentWidget() && geometryChanged && isVisible()) {
-        coverParentWindow();
+    if (watched == parentWidget() && event->type() == QEvent::Resize && open_) {
+        coverWindow();
     }
-    return QDialog::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }
 
 void MaterialDialog::paintEvent(QPaintEvent*) {
+    // Only the scrim: the window keeps painting itself below, so the overlay never shows a
+    // stale picture of it.
     QPainter painter(this);
-    if (backdrop_.isNull()) {
-        painter.fillRect(rect(), Theme::color(ColorRole::surface));
-    } else {
-        painter.drawPixmap(rect().topLeft(), backdrop_);
-    }
     painter.fillRect(rect(), Theme::color(ColorRole::scrim, kScrimOpacity));
 }
 
 void MaterialDialog::mousePressEvent(QMouseEvent* event) {
+    event->accept();
     // Presses on the card's own padding reach here too; only the scrim dismisses.
-    if (!card_->geometry().contains(event->position().toPoint())) {
+    if (card_->geometry().contains(event->position().toPoint())) {
+        return;
+    }
+    reject();
+}
+
+void MaterialDialog::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    if (event->matches(QKeySequence::Cancel)) {
         reject();
         return;
     }
-    QDialog::mousePressEvent(event);
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier) {
+        if (QPushButton* button = defaultButton()) {
+            button->click();
+        }
+    }
+}
+
+bool MaterialDialog::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab go round the card's controls and never leave it.
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from)) {
+        from = this;
+    }
+    QWidget* candidate = from;
+    for (int step = 0; step < kFocusChainLimit; ++step) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate == from) {
+            return true;
+        }
+        if (isAncestorOf(candidate) && takesTabFocus(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
-#include <QPixmap>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 
 class QFrame;
 class QHBoxLayout;
@@ -12,37 +13,76 @@ class QVBoxLayout;
 // A Material 3 dialog: a card on surfaceContainerHigh with 28 px corners and 24 px padding,
 // a headline, content and a row of buttons at its end, over a scrim that dims the window.
 //
-// The dialog window covers its parent window and paints a dimmed picture of it as the scrim,
-// so a press on the scrim can dismiss the dialog like a press outside a Material dialog does,
-// and the rounded card needs no translucent window (which X11 without a compositor lacks).
-// Buttons keep the order in which they are added: no platform reordering.
-class MaterialDialog : public QDialog {
+// The dialog is an overlay inside the window it belongs to, never a window of its own: a
+// Wayland client cannot place a top-level window, and without a window manager nothing hands
+// the keyboard back to the main window when a separate one closes. The overlay covers the
+// window's content, paints the scrim over the live window below and takes every press, so a
+// press on the scrim dismisses it like a press outside a Material dialog does. While open it
+// keeps the keyboard focus inside the card, and when it ends it gives the focus back to where
+// it was. Buttons keep the order in which they are added: no platform reordering.
+class MaterialDialog : public QWidget {
     Q_OBJECT
 public:
+    enum DialogCode { Rejected = 0, Accepted = 1 };
     enum class ButtonStyle { text, filled };
 
     MaterialDialog(QWidget* parent, const QString& title);
+    ~MaterialDialog() override;
 
     // Where the dialog's content goes, between the headline and the buttons.
     QVBoxLayout* contentLayout() const { return content_; }
-    // Appended at the end of the button row. A filled button is the emphasised, default one.
+    // Appended at the end of the button row. A filled button is the emphasised, default one:
+    // Enter presses it unless another button has the focus.
     QPushButton* addButton(const QString& text, ButtonStyle style);
 
     QFrame* card() const { return card_; }
+    int result() const { return result_; }
+    bool isOpen() const { return open_; }
 
-    void setVisible(bool visible) override;
+    // Sent to the covered window when a dialog opens over it and when one ends there, so the
+    // window can hold its own shortcuts while a dialog has the keyboard.
+    static QEvent::Type openStateChangedEvent();
+    // Whether a dialog is open over this window.
+    static bool isOpenIn(const QWidget* window);
+
+public slots:
+    // Shows the dialog over its window and moves the focus into it: to the widget inside the
+    // card that was given the focus before, else to the default button.
+    void open();
+    void accept() { done(Accepted); }
+    void reject() { done(Rejected); }
+    // Ends the dialog with this result; the focus goes back to where it was before the dialog.
+    void done(int result);
+
+signals:
+    void finished(int result);
+    void accepted();
+    void rejected();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
-    void coverParentWindow();
+    void coverWindow();
+    void notifyWindow(bool synchronous);
+    QWidget* initialFocus() const;
+    QPushButton* defaultButton() const;
+    void keepFocusInside(QWidget* now);
+    void restoreFocus();
 
     QFrame* card_;
     QLabel* title_;
     QVBoxLayout* content_;
     QHBoxLayout* buttons_;
-    QPixmap backdrop_;
+    // The widget that had the keyboard before the dialog opened, to give it back at the end.
+    QPointer<QWidget> focusBefore_;
+    // The last widget inside the card that had the focus, to return to if it strays.
+    QPointer<QWidget> focusInside_;
+    int result_ = Rejected;
+    bool open_ = false;
 };

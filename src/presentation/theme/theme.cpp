@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QSvgRenderer>
+#include <memory>
 
 namespace {
 
@@ -60,50 +62,88 @@ QRgb rgbOf(ColorRole role) {
 }
 
 // Renders the SVG at the exact device pixel size and paints the role's colour through its
-// alpha, so icons stay sharp on HiDPI screens and follow the theme.
+// alpha, so icons stay sharp on HiDPI screens and follow the theme. The SVG is parsed once per
+// icon, and each rendering is kept per device size, pixel ratio, mode and state, so a repaint
+// costs a lookup rather than a parse and a render.
 class TintedSvgIconEngine : public QIconEngine {
 public:
-    TintedSvgIconEngine(QString path, QColor color) : path_(std::move(path)), color_(color) {}
+    TintedSvgIconEngine(const QString& path, QColor color)
+        : shared_(std::make_shared<Shared>(path, color)) {}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        painter->drawPixmap(rect, render(rect.size(), ratio, mode));
+        painter->drawPixmap(rect, render(rect.size(), ratio, mode, state));
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
-        return render(size, 1.0, mode);
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return render(size, 1.0, mode, state);
     }
 
     // QIcon asks with the size already in device pixels.
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
         const qreal ratio = scale > 0 ? scale : 1.0;
-        return render((QSizeF(size) / ratio).toSize(), ratio, mode);
+        return render((QSizeF(size) / ratio).toSize(), ratio, mode, state);
     }
 
-    QIconEngine* clone() const override { return new TintedSvgIconEngine(path_, color_); }
+    // Copies share the parsed SVG and the renderings: an icon's look never changes.
+    QIconEngine* clone() const override { return new TintedSvgIconEngine(shared_); }
 
 private:
-    QPixmap render(const QSize& size, qreal ratio, QIcon::Mode mode) const {
-        const QSize device = (QSizeF(size) * ratio).toSize();
-        QImage image(device, QImage::Format_ARGB32_Premultiplied);
+    // Few sizes are asked of one icon; past this many, the oldest renderings are dropped.
+    static constexpr qsizetype kMaxRenderings = 16;
+
+    struct Key {
+        QSize device;
+        qreal ratio;
+        QIcon::Mode mode;
+        QIcon::State state;
+        bool operator==(const Key&) const = default;
+    };
+
+    struct Shared {
+        Shared(const QString& path, QColor tint) : renderer(path), color(tint) {}
+        QSvgRenderer renderer;
+        QColor color;
+        QList<std::pair<Key, QPixmap>> renderings;
+    };
+
+    explicit TintedSvgIconEngine(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+    QPixmap render(const QSize& size, qreal ratio, QIcon::Mode mode, QIcon::State state) const {
+        const Key key{(QSizeF(size) * ratio).toSize(), ratio, mode, state};
+        auto& renderings = shared_->renderings;
+        for (const auto& [known, pixmap] : std::as_const(renderings)) {
+            if (known == key) {
+                return pixmap;
+            }
+        }
+        if (renderings.size() >= kMaxRenderings) {
+            renderings.removeFirst();
+        }
+        renderings.append({key, draw(key)});
+        return renderings.back().second;
+    }
+
+    QPixmap draw(const Key& key) const {
+        QImage image(key.device, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        QSvgRenderer renderer(path_);
         QPainter painter(&image);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(device)));
+        shared_->renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(key.device)));
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        QColor tint = color_;
-        if (mode == QIcon::Disabled) {
+        QColor tint = shared_->color;
+        if (key.mode == QIcon::Disabled) {
             tint.setAlphaF(0.38f);
         }
         painter.fillRect(image.rect(), tint);
         painter.end();
         QPixmap pixmap = QPixmap::fromImage(image);
-        pixmap.setDevicePixelRatio(ratio);
+        pixmap.setDevicePixelRatio(key.ratio);
         return pixmap;
     }
 
-    QString path_;
-    QColor color_;
+    std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace
@@ -161,7 +201,23 @@ QFont Theme::tabLabel() {
 }
 
 QIcon Theme::icon(const QString& name, ColorRole role) {
-    return QIcon(new TintedSvgIconEngine(QStringLiteral(":/icons/%1.svg").arg(name), color(role)));
+    // One engine per icon and role for the whole application: every chip's close icon shares
+    // one parsed SVG and one set of renderings.
+    static QHash<QString, QIcon> icons;
+    static const bool releasedAtExit = []() {
+        // Pixmaps must go before the application object does.
+        qAddPostRoutine([]() { icons.clear(); });
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
+    const QString key = name + QLatin1Char('/') + QString::number(static_cast<int>(role));
+    if (const auto found = icons.constFind(key); found != icons.constEnd()) {
+        return *found;
+    }
+    const QIcon made(
+        new TintedSvgIconEngine(QStringLiteral(":/icons/%1.svg").arg(name), color(role)));
+    icons.insert(key, made);
+    return made;
 }
 
 void Theme::apply(QApplication& app) {

@@ -1,7 +1,7 @@
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -12,9 +12,13 @@
 #include "application/providers/workspace_provider.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_p.h"
+#include "support/open_dialog.h"
+#include "support/settle.h"
 
 class TstFileManagerPage : public QObject {
     Q_OBJECT
@@ -27,10 +31,7 @@ private:
     LayoutController& layout() { return scope_->read(layoutControllerProvider); }
     WorkspaceController& workspace() { return scope_->read(workspaceControllerProvider); }
 
-    void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    static void settle() { TestSupport::settle(); }
 
     QList<QToolButton*> barButtons() {
         QList<QToolButton*> found;
@@ -72,8 +73,8 @@ private slots:
     }
 
     void cleanup() {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
+        if (MaterialDialog* dialog = TestSupport::openDialog()) {
+            dialog->reject();
         }
         app_.reset();
         scope_.reset();
@@ -102,8 +103,8 @@ private slots:
         QCOMPARE(center->x(), left->geometry().right() + 1);
         QCOMPARE(right->x(), center->geometry().right() + 1);
         QCOMPARE(right->geometry().right() + 1, page().width());
-        QCOMPARE(center->tabStrip()->visibleChips().size(), 1);
-        QCOMPARE(center->tabStrip()->visibleChips().front()->accessibleName(),
+        QCOMPARE(TabStripChips(*center->tabStrip()).visibleChips().size(), 1);
+        QCOMPARE(TabStripChips(*center->tabStrip()).visibleChips().front()->accessibleName(),
                  QStringLiteral("Tab 1"));
     }
 
@@ -248,7 +249,7 @@ private slots:
         layout().setActiveTab((*tabs)[static_cast<size_t>(activeBefore)]->id);
         settle();
         key(keys);
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        MaterialDialog* dialog = TestSupport::openDialog();
         QCOMPARE(dialog ? dialog->windowTitle() : QString(), dialogTitle);
         if (activeAfter >= 0) {
             QCOMPARE(layout().state()->activeTabId, (*tabs)[static_cast<size_t>(activeAfter)]->id);
@@ -268,8 +269,113 @@ private slots:
     void closeKeyWithOneTabDoesNothing() {
         const LayoutStatePtr before = layout().state();
         key(QKeySequence(Qt::CTRL | Qt::Key_W));
-        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!TestSupport::openDialog());
         QCOMPARE(layout().state(), before);
+    }
+
+    // The dialogs the keys open are overlays inside this window: no other window appears.
+    void dialogsOpenInsideTheWindow_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("close") << QKeySequence(Qt::CTRL | Qt::Key_W);
+        QTest::newRow("rename") << QKeySequence(Qt::Key_F2);
+    }
+
+    void dialogsOpenInsideTheWindow() {
+        QFETCH(QKeySequence, keys);
+        layout().addTab();
+        settle();
+        key(keys);
+        MaterialDialog* dialog = TestSupport::openDialog();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isWindow());
+        QCOMPARE(dialog->window(), &page());
+        QCOMPARE(QApplication::topLevelWidgets(), QWidgetList{&page()});
+        QCOMPARE(dialog->geometry(), page().rect());
+    }
+
+    // While a dialog is open, the window's keys and buttons do nothing; once it ends they work.
+    void commandsWaitWhileADialogIsOpen_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<int>("tabsAfter");
+        QTest::addColumn<int>("activeAfter");
+        QTest::newRow("new tab") << QKeySequence(Qt::CTRL | Qt::Key_T) << 3 << 2;
+        QTest::newRow("next tab") << QKeySequence(Qt::CTRL | Qt::Key_Tab) << 2 << 0;
+        QTest::newRow("previous tab")
+            << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab) << 2 << 0;
+        QTest::newRow("rename") << QKeySequence(Qt::Key_F2) << 2 << 1;
+    }
+
+    void commandsWaitWhileADialogIsOpen() {
+        QFETCH(QKeySequence, keys);
+        QFETCH(int, tabsAfter);
+        QFETCH(int, activeAfter);
+        layout().addTab();
+        settle();
+        key(QKeySequence(Qt::CTRL | Qt::Key_W));
+        MaterialDialog* dialog = TestSupport::openDialog();
+        QVERIFY(dialog);
+        const LayoutStatePtr during = layout().state();
+        key(keys);
+        QCOMPARE(layout().state(), during);
+        QCOMPARE(TestSupport::openDialog(), dialog);
+        // A press on a command button lands on the scrim, which ends the dialog and nothing else.
+        QToolButton* newTab = barButtons()[1];
+        QTest::mouseClick(page().windowHandle(), Qt::LeftButton, {},
+                          newTab->mapTo(&page(), newTab->rect().center()));
+        settle();
+        QCOMPARE(layout().state(), during);
+        QVERIFY(!TestSupport::openDialog());
+
+        key(keys);
+        if (MaterialDialog* renaming = TestSupport::openDialog()) {
+            renaming->reject();
+            settle();
+        }
+        const auto& tabs = *layout().state()->tabs;
+        QCOMPARE(static_cast<int>(tabs.size()), tabsAfter);
+        QCOMPARE(layout().state()->activeTabId, tabs[static_cast<size_t>(activeAfter)]->id);
+    }
+
+    // The keyboard goes into the dialog and, when it ends, back to the button it came from.
+    void focusReturnsFromTheDialog_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("escape") << QString();
+        QTest::newRow("cancel") << QStringLiteral("キャンセル");
+        QTest::newRow("close without saving") << QStringLiteral("保存せず閉じる");
+        QTest::newRow("save and close") << QStringLiteral("保存して閉じる");
+    }
+
+    void focusReturnsFromTheDialog() {
+        QFETCH(QString, answer);
+        layout().addTab();
+        settle();
+        page().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        QToolButton* first = barButtons().front();
+        first->setFocus(Qt::TabFocusReason);
+        key(QKeySequence(Qt::CTRL | Qt::Key_W));
+        MaterialDialog* dialog = TestSupport::openDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(),
+                 QStringLiteral("保存して閉じる"));
+        if (answer.isEmpty()) {
+            key(QKeySequence(Qt::Key_Escape));
+        } else {
+            QPushButton* button = nullptr;
+            for (QPushButton* candidate : dialog->findChildren<QPushButton*>()) {
+                button = candidate->text() == answer ? candidate : button;
+            }
+            QTest::mouseClick(page().windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(&page(), button->rect().center()));
+            settle();
+        }
+        QVERIFY(!TestSupport::openDialog());
+        QCOMPARE(QApplication::focusWidget(), first);
+        // The keys work again at once, without a click to wake the window.
+        const qsizetype tabs = static_cast<qsizetype>(layout().state()->tabs->size());
+        key(QKeySequence(Qt::CTRL | Qt::Key_T));
+        QCOMPARE(static_cast<qsizetype>(layout().state()->tabs->size()), tabs + 1);
     }
 
     void focusReachesTheButtonsAndShows() {
