@@ -11,7 +11,7 @@ packages=(
     fonts-noto-cjk fonts-roboto
     xvfb xauth imagemagick
     clang-format
-    desktop-file-utils appstream x11-utils
+    desktop-file-utils appstream x11-utils weston qt6-wayland
     dpkg-dev file
     xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     weston qt6-wayland

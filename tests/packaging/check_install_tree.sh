@@ -2,7 +2,8 @@
 # Installs a build tree into a scratch DESTDIR under /usr, as the package does, and checks that the
 # tree holds exactly the application's files, that the desktop entry and the AppStream data pass
 # their validators and agree with each other, and that the installed executable, started on an X
-# server, carries the window class and the icon that the desktop entry relies on.
+# server, carries the window class and the icon that the desktop entry relies on, and on a Wayland
+# compositor the app_id that names the entry.
 # Usage: check_install_tree.sh <build-dir> <scratch-dir> <application-id> <version>
 set -euo pipefail
 
@@ -99,8 +100,28 @@ else
     grep -q '^_NET_WM_ICON(CARDINAL) = ' <<<"$properties" || fail "the window carries no icon"
 fi
 
+# On Wayland the desktop matches a window to its entry by app_id; Qt announces it in the protocol
+# stream that WAYLAND_DEBUG prints, on a private headless compositor.
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=wayland-packaging \
+    --idle-time=0 --no-config >"$runtime/weston.log" 2>&1 &
+weston=$!
+for _ in $(seq 100); do
+    [ -S "$runtime/wayland-packaging" ] && break
+    sleep 0.1
+done
+app_id_seen=$(env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-packaging \
+    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 timeout 5 "$root/$executable" 2>&1 |
+    sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)").*/\1/p' | head -n 1) || true
+kill "$weston" 2>/dev/null || true
+wait "$weston" 2>/dev/null || true
+rm -rf "$runtime"
+[ "$app_id_seen" = "$app_id" ] || fail "Wayland app_id \"$app_id_seen\", expected $app_id"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
 fi
-echo "install tree: $(wc -l <<<"$actual") files, validators clean, window class \"$wm_class\" with icon"
+echo "install tree: $(wc -l <<<"$actual") files, validators clean, X11 class \"$wm_class\" with icon," \
+    "Wayland app_id $app_id"
