@@ -73,6 +73,7 @@ grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\"
 
 # Start the installed executable on a private X server and read its window's properties.
 wm_class=$(entry StartupWMClass)
+# shellcheck disable=SC2016 # the script in single quotes runs in the inner shell
 properties=$(QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     "$0" & app=$!
     window=""
@@ -101,7 +102,8 @@ else
 fi
 
 # On Wayland the desktop matches a window to its entry by app_id; Qt announces it in the protocol
-# stream that WAYLAND_DEBUG prints, on a private headless compositor.
+# stream that WAYLAND_DEBUG prints, on a private headless compositor. Once the line is read the
+# application dies of the closed pipe at its next protocol message.
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 XDG_RUNTIME_DIR="$runtime" weston --backend=headless-backend.so --socket=wayland-packaging \
@@ -112,8 +114,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 app_id_seen=$(env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-packaging \
-    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 timeout 5 "$root/$executable" 2>&1 |
-    sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)").*/\1/p' | head -n 1) || true
+    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 timeout 20 "$root/$executable" 2>&1 |
+    grep -m 1 -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' | sed 's/.*("\(.*\)")/\1/') || true
 kill "$weston" 2>/dev/null || true
 wait "$weston" 2>/dev/null || true
 rm -rf "$runtime"
