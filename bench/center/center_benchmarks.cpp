@@ -11,6 +11,7 @@
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_p.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void BM_AddTabAndRebuild(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["chips"] = static_cast<double>(shown.area->tabStrip()->visibleChips().size());
+    state.counters["chips"] =
+        static_cast<double>(TabStripChips(*shown.area->tabStrip()).visibleChips().size());
 }
 BENCHMARK(BM_AddTabAndRebuild)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

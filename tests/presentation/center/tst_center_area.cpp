@@ -1,6 +1,5 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
-#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +19,9 @@
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_p.h"
+#include "support/open_dialog.h"
+#include "support/settle.h"
 
 namespace {
 
@@ -71,17 +73,13 @@ private:
         for (int i = 0; i < count; ++i) {
             layout().addTab();
         }
-        settle();
+        TestSupport::settle();
     }
 
-    // Lets the queued rebuild run.
-    void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    QList<QWidget*> visibleChips() { return TabStripChips(*strip()).visibleChips(); }
 
     QWidget* chip(const QString& title) {
-        for (QWidget* widget : strip()->visibleChips()) {
+        for (QWidget* widget : visibleChips()) {
             if (widget->accessibleName() == title) {
                 return widget;
             }
@@ -122,18 +120,16 @@ private:
         for (QAction* action : menu->actions()) {
             if (action->text() == entry) {
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                settle();
+                TestSupport::settle();
                 return;
             }
         }
         QFAIL("menu entry missing");
     }
 
-    static QDialog* openDialog() {
-        return qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    }
+    static MaterialDialog* openDialog() { return TestSupport::openDialog(); }
 
-    static QList<QPushButton*> buttons(QDialog* dialog) {
+    static QList<QPushButton*> buttons(MaterialDialog* dialog) {
         QList<QPushButton*> found = dialog->findChildren<QPushButton*>();
         std::sort(found.begin(), found.end(),
                   [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
@@ -148,7 +144,7 @@ private:
         return result;
     }
 
-    static QPushButton* button(QDialog* dialog, const QString& text) {
+    static QPushButton* button(MaterialDialog* dialog, const QString& text) {
         for (QPushButton* candidate : buttons(dialog)) {
             if (candidate->text() == text) {
                 return candidate;
@@ -158,19 +154,21 @@ private:
     }
 
     // Answers a dialog the way a person would: a button, Enter, Escape or a press on the scrim.
-    void answer(QDialog* dialog, const QString& how) {
+    void answer(MaterialDialog* dialog, const QString& how) {
         if (how == QLatin1String("<enter>")) {
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
         } else if (how == QLatin1String("<escape>")) {
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
         } else if (how == QLatin1String("<outside>")) {
-            QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, QPoint(3, 3));
+            QWidget* window = dialog->window();
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              dialog->mapTo(window, QPoint(3, 3)));
         } else {
             QPushButton* target = button(dialog, how);
             QVERIFY2(target, qPrintable(how));
             QTest::mouseClick(target, Qt::LeftButton);
         }
-        settle();
+        TestSupport::settle();
     }
 
     // Makes sure a test's own dialog does not outlive it.
@@ -178,10 +176,10 @@ private:
         while (QWidget* popup = QApplication::activePopupWidget()) {
             popup->close();
         }
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
+        if (MaterialDialog* dialog = openDialog()) {
+            dialog->reject();
         }
-        settle();
+        TestSupport::settle();
     }
 
 private slots:
@@ -244,9 +242,9 @@ private slots:
         QFETCH(QStringList, titles);
         addTabs(added);
         layout().setActiveTab(activeIndex < 0 ? QStringLiteral("nope") : tabId(activeIndex));
-        settle();
+        TestSupport::settle();
 
-        const QList<QWidget*> chips = strip()->visibleChips();
+        const QList<QWidget*> chips = visibleChips();
         QCOMPARE(chips.size(), titles.size());
         const bool canClose = titles.size() > 1;
         const QImage picture = window_->grab().toImage();
@@ -292,7 +290,7 @@ private slots:
         addTabs(1);
         const int before = chip(QStringLiteral("Tab 1"))->width();
         layout().setActiveTab(tabId(0));
-        settle();
+        TestSupport::settle();
         QCOMPARE(chip(QStringLiteral("Tab 1"))->width(), before);
     }
 
@@ -300,7 +298,7 @@ private slots:
         addTabs(1);
         const QString first = tabId(0);
         click(chip(QStringLiteral("Tab 1")));
-        settle();
+        TestSupport::settle();
         QVERIFY(state().activeTabId != first);
         QTRY_COMPARE_WITH_TIMEOUT(state().activeTabId, first, tapInterval() + 1000);
         QVERIFY(!openDialog());
@@ -329,13 +327,13 @@ private slots:
         } else {
             QTest::mouseDClick(target, Qt::LeftButton);
         }
-        QDialog* dialog = openDialog();
+        MaterialDialog* dialog = openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("タブ名を変更"));
         QCOMPARE(dialog->findChild<QLineEdit*>()->text(), QStringLiteral("Tab 1"));
         QTest::qWait(tapInterval() + 100);
         QCOMPARE(state().activeTabId, active);
-        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        QCOMPARE(openDialog(), dialog);
     }
 
     void rightPressOpensTheMenuAtThePointer() {
@@ -370,7 +368,7 @@ private slots:
     void menuStaysInsideTheWindow() {
         addTabs(1);
         window_->resize(260, 260);
-        settle();
+        TestSupport::settle();
         QMenu* menu = openMenu(QStringLiteral("Tab 2"));
         QVERIFY(menu);
         const QRect area(window_->mapToGlobal(QPoint(0, 0)), window_->size());
@@ -386,7 +384,7 @@ private slots:
         const QString first = tabId(0);
         const QString last = tabId(2);
         click(closeIcon(chip(QStringLiteral("Tab 1"))));
-        QDialog* dialog = openDialog();
+        MaterialDialog* dialog = openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("タブを閉じますか？"));
         answer(dialog, QStringLiteral("保存せず閉じる"));
@@ -433,7 +431,7 @@ private slots:
         QVERIFY(menu);
         choose(menu, entry);
 
-        QDialog* dialog = openDialog();
+        MaterialDialog* dialog = openDialog();
         QCOMPARE(dialog ? dialog->windowTitle() : QString(), dialogTitle);
         QStringList titles;
         for (const TabModelPtr& tab : *state().tabs) {
@@ -498,7 +496,7 @@ private slots:
         QFETCH(QString, titleAfter);
         QFETCH(bool, renamed);
         choose(openMenu(QStringLiteral("Tab 1")), QStringLiteral("タブのリネーム"));
-        QDialog* dialog = openDialog();
+        MaterialDialog* dialog = openDialog();
         QVERIFY(dialog);
         auto* field = dialog->findChild<QLineEdit*>();
         QCOMPARE(field->placeholderText(), QStringLiteral("タブ名"));
@@ -546,7 +544,7 @@ private slots:
         const QString middle = tabId(1);
         const QString active = state().activeTabId;
         choose(openMenu(QStringLiteral("Tab 2")), QStringLiteral("タブを閉じる"));
-        QDialog* dialog = openDialog();
+        MaterialDialog* dialog = openDialog();
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("タブを閉じますか？"));
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(),
@@ -577,13 +575,13 @@ private slots:
     void closingTheActiveTabActivatesTheLast() {
         addTabs(2);
         layout().setActiveTab(tabId(0));
-        settle();
+        TestSupport::settle();
         const QString last = tabId(2);
         QCOMPARE(state().activeTabId, tabId(0));
         click(closeIcon(chip(QStringLiteral("Tab 1"))));
         answer(openDialog(), QStringLiteral("保存せず閉じる"));
         QCOMPARE(state().activeTabId, last);
-        QCOMPARE(strip()->visibleChips().size(), 2);
+        QCOMPARE(visibleChips().size(), 2);
     }
 
     // The flows act on what the strip showed, and survive the tab or the strip going away.
@@ -601,11 +599,11 @@ private slots:
         addTabs(1);
         const QString gone = tabId(1);
         choose(openMenu(QStringLiteral("Tab 2")), entry);
-        QDialog* dialog = openDialog();
+        MaterialDialog* dialog = openDialog();
         QVERIFY(dialog);
         layout().closeTab(gone);
-        settle();
-        QCOMPARE(strip()->visibleChips().size(), 1);
+        TestSupport::settle();
+        QCOMPARE(visibleChips().size(), 1);
         answer(dialog, how);
         QCOMPARE(state().tabs->size(), size_t{1});
         QCOMPARE(state().tabs->front()->title, QStringLiteral("Tab 1"));
@@ -614,7 +612,7 @@ private slots:
     void dialogOutlivesTheStrip() {
         addTabs(1);
         choose(openMenu(QStringLiteral("Tab 2")), QStringLiteral("タブを閉じる"));
-        QPointer<QDialog> dialog = openDialog();
+        QPointer<MaterialDialog> dialog = openDialog();
         QVERIFY(dialog);
         delete area_;
         area_ = nullptr;
@@ -628,7 +626,7 @@ private slots:
         const QString first = tabId(0);
         layout().renameTab(first, QStringLiteral("Renamed"));
         layout().addTab();
-        settle();
+        TestSupport::settle();
         choose(menu, QStringLiteral("タブのリネーム"));
         // Prefilled with the title that the chip showed when the menu opened.
         QCOMPARE(openDialog()->findChild<QLineEdit*>()->text(), QStringLiteral("Tab 1"));
@@ -638,18 +636,19 @@ private slots:
         for (int i = 1; i < 10000; ++i) {
             layout().addTab();
         }
-        settle();
-        const QList<QWidget*> chips = strip()->visibleChips();
+        TestSupport::settle();
+        const QList<QWidget*> chips = visibleChips();
         QVERIFY2(chips.size() < 40, qPrintable(QString::number(chips.size())));
         QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
         // The new, active tab is scrolled into view at the end of the row.
         QCOMPARE(chips.back()->accessibleName(), QStringLiteral("Tab 10000"));
         QCOMPARE(chips.back()->property("active").toBool(), true);
-        QCOMPARE(strip()->scrollBar()->value(), strip()->scrollBar()->maximum());
-        QVERIFY(strip()->scrollBar()->isVisible());
+        QCOMPARE(TabStripChips(*strip()).scrollBar()->value(),
+                 TabStripChips(*strip()).scrollBar()->maximum());
+        QVERIFY(TabStripChips(*strip()).scrollBar()->isVisible());
 
         // Wheel: a plain vertical wheel scrolls sideways.
-        const int before = strip()->scrollBar()->value();
+        const int before = TabStripChips(*strip()).scrollBar()->value();
         // Marked as coming from the window system, as QTest does for its own mouse events,
         // so it travels up from the chip under the pointer like a real wheel turn.
         QWheelEvent wheel(QPointF(5, 5), chips.front()->mapToGlobal(QPointF(5, 5)), QPoint(),
@@ -657,10 +656,10 @@ private slots:
                           false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         qApp->notify(chips.front(), &wheel);
-        QVERIFY(strip()->scrollBar()->value() < before);
+        QVERIFY(TabStripChips(*strip()).scrollBar()->value() < before);
 
-        strip()->scrollBar()->setValue(0);
-        const QList<QWidget*> atStart = strip()->visibleChips();
+        TabStripChips(*strip()).scrollBar()->setValue(0);
+        const QList<QWidget*> atStart = visibleChips();
         QCOMPARE(atStart.front()->accessibleName(), QStringLiteral("Tab 1"));
         QCOMPARE(atStart.front()->x(), 0);
         QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
@@ -671,13 +670,13 @@ private slots:
     }
 
     void rowScrollsOnlyWhenTooWide() {
-        QVERIFY(!strip()->scrollBar()->isVisible());
-        QCOMPARE(strip()->scrollBar()->maximum(), 0);
+        QVERIFY(!TabStripChips(*strip()).scrollBar()->isVisible());
+        QCOMPARE(TabStripChips(*strip()).scrollBar()->maximum(), 0);
         layout().renameTab(tabId(0), QString(200, QLatin1Char('W')));
-        settle();
-        QVERIFY(strip()->contentWidth() > strip()->width());
-        QVERIFY(strip()->scrollBar()->isVisible());
-        QWidget* only = strip()->visibleChips().front();
+        TestSupport::settle();
+        QVERIFY(TabStripChips(*strip()).contentWidth() > strip()->width());
+        QVERIFY(TabStripChips(*strip()).scrollBar()->isVisible());
+        QWidget* only = visibleChips().front();
         QVERIFY(only->width() >
                 QFontMetrics(Theme::tabLabel()).horizontalAdvance(QString(200, QLatin1Char('W'))));
     }

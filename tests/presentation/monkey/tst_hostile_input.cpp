@@ -13,6 +13,7 @@
 #include "presentation/monkey/window_driver.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
@@ -172,22 +173,22 @@ void TstHostileInput::panelRename() {
 // However wide the renamed chip, the strip scrolls and a tap on the other chip activates it.
 void TstHostileInput::stripStillWorks(WindowDriver& driver) {
     TabStrip& strip = driver.tabStrip();
-    if (strip.scrollBar()->maximum() > 0) {
-        const int before = strip.scrollBar()->value();
+    if (TabStripChips(strip).scrollBar()->maximum() > 0) {
+        const int before = TabStripChips(strip).scrollBar()->value();
         QWheelEvent wheel(QPointF(20, 20), strip.mapToGlobal(QPointF(20, 20)), QPoint(),
                           QPoint(0, before == 0 ? -360 : 360), Qt::NoButton, {}, Qt::NoScrollPhase,
                           false);
         QCoreApplication::sendEvent(&strip, &wheel);
         driver.settle();
-        QVERIFY(strip.scrollBar()->value() != before);
+        QVERIFY(TabStripChips(strip).scrollBar()->value() != before);
     }
     const QString active = driver.layout().state()->activeTabId;
     const TabModelPtr other = driver.layout().state()->tabs->front();
     QVERIFY(other->id != active);
     // Back to the start, where the first tab's chip is.
-    strip.scrollBar()->setValue(0);
+    TabStripChips(strip).scrollBar()->setValue(0);
     driver.settle();
-    QWidget* chip = strip.visibleChips().front();
+    QWidget* chip = TabStripChips(strip).visibleChips().front();
     driver.click(chip, QPoint(8, chip->height() / 2));
     QTest::qWait(WindowDriver::kDoubleClickInterval + 20);
     driver.settle();

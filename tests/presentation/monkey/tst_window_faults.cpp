@@ -8,6 +8,7 @@
 #include "presentation/monkey/window_driver.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 
@@ -37,7 +38,7 @@ private slots:
         QScrollBar* bar =
             inPanelList
                 ? driver.sidebar(true).panel()->findChild<QScrollArea*>()->verticalScrollBar()
-                : driver.tabStrip().scrollBar();
+                : TabStripChips(driver.tabStrip()).scrollBar();
         QVERIFY(bar->isVisible());
         const QPoint at = bar->mapTo(&driver.page(), bar->rect().center());
         QTest::mousePress(driver.handle(), Qt::RightButton, {}, at);

@@ -15,6 +15,7 @@
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
@@ -51,7 +52,7 @@ private slots:
         GridWorkspaceView& grid = driver->grid();
 
         if (busy == QLatin1String("tab menu")) {
-            QWidget* chip = driver->tabStrip().visibleChips().front();
+            QWidget* chip = TabStripChips(driver->tabStrip()).visibleChips().front();
             QTest::mousePress(window, Qt::RightButton, {}, pointIn(chip, QPoint(10, 10)));
             QVERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
         } else if (busy == QLatin1String("add menu")) {

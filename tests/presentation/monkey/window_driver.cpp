@@ -30,6 +30,7 @@
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
@@ -427,7 +428,7 @@ void WindowDriver::doCommandButton(const MonkeyAction& action) {
 }
 
 void WindowDriver::doChip(const MonkeyAction& action) {
-    QWidget* chip = pick(tabStrip().visibleChips(), action.a);
+    QWidget* chip = pick(TabStripChips(tabStrip()).visibleChips(), action.a);
     const auto at = visiblePoint(chip);
     if (!at) {
         return;
@@ -779,7 +780,7 @@ std::optional<QString> WindowDriver::checkTabs() const {
         return QStringLiteral("tabs: the strip shows an older state");
     }
     const auto& tabs = *state.tabs;
-    QList<QWidget*> chips = strip.visibleChips();
+    QList<QWidget*> chips = TabStripChips(strip).visibleChips();
     std::sort(chips.begin(), chips.end(), [](QWidget* x, QWidget* y) { return x->x() < y->x(); });
     const QWidget* viewport = chips.isEmpty() ? nullptr : chips.front()->parentWidget();
     if (chips.isEmpty()) {

@@ -1,0 +1,157 @@
+#include "presentation/widgets/center/tab_chip.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/center/tab_strip_callbacks.h"
+
+namespace {
+
+// Inside a chip: padding, label, then (when the tab can close) a gap and the close target.
+constexpr int kLabelPadding = 12;
+constexpr int kCloseGap = 2;
+constexpr int kCloseTarget = 24;
+constexpr int kCloseIcon = 16;
+constexpr int kCloseEndPadding = 6;
+constexpr qreal kChipRadius = 8.0;
+constexpr qreal kFocusRingWidth = 2.0;
+
+constexpr double kActiveAlpha = 0.25;
+constexpr double kInactiveAlpha = 0.15;
+
+}  // namespace
+
+TabChip::TabChip(Hooks hooks, QWidget* parent)
+    : QWidget(parent), hooks_(std::move(hooks)), close_(new QToolButton(this)) {
+    setObjectName(QStringLiteral("tabChip"));
+    setFocusPolicy(Qt::TabFocus);
+    setFont(Theme::tabLabel());
+    close_->setObjectName(QStringLiteral("tabChipClose"));
+    close_->setProperty("chipClose", true);
+    close_->setAccessibleName(QStringLiteral("タブを閉じる"));
+    close_->setIcon(Theme::icon(QStringLiteral("close")));
+    close_->setIconSize(QSize(kCloseIcon, kCloseIcon));
+    close_->setFixedSize(kCloseTarget, kCloseTarget);
+    close_->setFocusPolicy(Qt::NoFocus);
+    close_->setCursor(Qt::PointingHandCursor);
+    connect(close_, &QToolButton::clicked, this, [this]() {
+        if (tab_) {
+            callIfSet(hooks_.closeClicked, tab_);
+        }
+    });
+}
+
+int TabChip::chromeWidth(bool canClose) {
+    return canClose ? kLabelPadding + kCloseGap + kCloseTarget + kCloseEndPadding
+                    : 2 * kLabelPadding;
+}
+
+void TabChip::present(const TabModelPtr& tab, bool active, bool canClose, int labelWidth) {
+    if (tab == tab_ && active == active_ && canClose == canClose_ && labelWidth == labelWidth_) {
+        return;
+    }
+    tab_ = tab;
+    active_ = active;
+    canClose_ = canClose;
+    labelWidth_ = labelWidth;
+    setAccessibleName(tab->title);
+    setProperty("active", active);
+    close_->setVisible(canClose);
+    placeCloseButton();
+    update();
+}
+
+void TabChip::placeCloseButton() {
+    close_->move(kLabelPadding + labelWidth_ + kCloseGap, (height() - kCloseTarget) / 2);
+}
+
+void TabChip::resizeEvent(QResizeEvent*) {
+    placeCloseButton();
+}
+
+void TabChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The border is always there, transparent when inactive, so a chip keeps its size.
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(active_ ? Theme::color(ColorRole::primary) : QColor(Qt::transparent), 1.0));
+    painter.setBrush(active_ ? Theme::color(ColorRole::primary, kActiveAlpha)
+                             : Theme::color(ColorRole::surfaceContainerHighest, kInactiveAlpha));
+    painter.drawRoundedRect(box, kChipRadius, kChipRadius);
+    if (hasFocus()) {
+        const qreal inset = kFocusRingWidth / 2 + 1.0;
+        painter.setPen(QPen(Theme::color(ColorRole::secondary), kFocusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                kChipRadius - 1, kChipRadius - 1);
+    }
+    if (!tab_) {
+        return;
+    }
+    painter.setPen(Theme::color(ColorRole::onSurface));
+    painter.drawText(QRect(kLabelPadding, 0, labelWidth_, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tab_->title);
+}
+
+void TabChip::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    if (!tab_) {
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        // Opens on the press, at the pointer, not on the release.
+        callIfSet(hooks_.contextMenu, tab_, event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        callIfSet(hooks_.pressed, tab_);
+    }
+}
+
+void TabChip::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (tab_ && event->button() == Qt::LeftButton) {
+        callIfSet(hooks_.doubleClicked, tab_);
+    }
+}
+
+void TabChip::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (tab_ && event->button() == Qt::LeftButton) {
+        callIfSet(hooks_.released, tab_, rect().contains(event->position().toPoint()));
+    }
+}
+
+void TabChip::keyPressEvent(QKeyEvent* event) {
+    if (!tab_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            callIfSet(hooks_.activated, tab_);
+            return;
+        case Qt::Key_Menu:
+            callIfSet(hooks_.contextMenu, tab_, mapToGlobal(rect().bottomLeft()));
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void TabChip::focusInEvent(QFocusEvent* event) {
+    update();
+    callIfSet(hooks_.focusIn, this, event->reason());
+    QWidget::focusInEvent(event);
+}
+
+void TabChip::focusOutEvent(QFocusEvent* event) {
+    update();
+    callIfSet(hooks_.focusOut, this);
+    QWidget::focusOutEvent(event);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One chip of the tab strip: the tab's title, its close icon, and the pointer and key gestures on
+// it, reported to the strip with the tab the chip shows at that moment.
+
+#include <QWidget>
+#include <functional>
+
+#include "domain/models/tab_model.h"
+
+class QToolButton;
+
+class TabChip : public QWidget {
+    Q_OBJECT
+public:
+    // What the chip reports. A chip is reused for whichever tab comes into view, so each report
+    // names the tab that the chip shows when the gesture happens.
+    struct Hooks {
+        std::function<void(const TabModelPtr&)> pressed;
+        // The left button went up; `inside` when over the chip.
+        std::function<void(const TabModelPtr&, bool inside)> released;
+        std::function<void(const TabModelPtr&)> doubleClicked;
+        std::function<void(const TabModelPtr&, QPoint globalPos)> contextMenu;
+        std::function<void(const TabModelPtr&)> closeClicked;
+        // Enter or Space.
+        std::function<void(const TabModelPtr&)> activated;
+        std::function<void(TabChip*, Qt::FocusReason)> focusIn;
+        std::function<void(TabChip*)> focusOut;
+    };
+
+    TabChip(Hooks hooks, QWidget* parent);
+
+    // The width a chip adds around its label: padding, and the close target when it has one.
+    static int chromeWidth(bool canClose);
+
+    const TabModelPtr& tab() const { return tab_; }
+    bool isActive() const { return active_; }
+    QToolButton* closeButton() const { return close_; }
+
+    // Shows this tab; nothing happens when nothing differs from what the chip shows.
+    void present(const TabModelPtr& tab, bool active, bool canClose, int labelWidth);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void placeCloseButton();
+
+    Hooks hooks_;
+    QToolButton* close_;
+    TabModelPtr tab_;
+    bool active_ = false;
+    bool canClose_ = false;
+    int labelWidth_ = 0;
+};

@@ -1,0 +1,170 @@
+#include "presentation/widgets/center/tab_flows.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include "domain/models/text_trimming.h"
+#include "presentation/theme/material_dialog.h"
+#include "presentation/theme/theme.h"
+
+namespace {
+
+enum class TabMenuAction { close, rename, saveWorkspace, duplicate };
+enum class CloseDecision { saveAndClose, closeWithoutSave, cancel };
+
+// The menu opens at the pointer; near the window's right or bottom edge it opens to the other
+// side of the pointer, and it never leaves the window.
+QPoint menuPosition(const QWidget* window, QSize menuSize, QPoint pointer) {
+    const QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const auto place = [](int at, int size, int low, int high) {
+        if (at + size > high) {
+            at -= size;
+        }
+        return std::clamp(at, low, std::max(low, high - size));
+    };
+    return {place(pointer.x(), menuSize.width(), area.left(), area.left() + area.width()),
+            place(pointer.y(), menuSize.height(), area.top(), area.top() + area.height())};
+}
+
+}  // namespace
+
+TabFlows::TabFlows(QWidget* context, TabStripCallbacks callbacks)
+    : QObject(context), context_(context), callbacks_(std::move(callbacks)) {}
+
+void TabFlows::showContextMenu(const TabModelPtr& tab, const TabList& snapshot, QPoint globalPos) {
+    auto* menu = new QMenu(context_);
+    menu->setObjectName(QStringLiteral("tabContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::pair<QString, TabMenuAction> entries[] = {
+        {QStringLiteral("タブを閉じる"), TabMenuAction::close},
+        {QStringLiteral("タブのリネーム"), TabMenuAction::rename},
+        {QStringLiteral("ワークスペースの保存"), TabMenuAction::saveWorkspace},
+        {QStringLiteral("タブの複製"), TabMenuAction::duplicate},
+    };
+    for (const auto& [text, action] : entries) {
+        menu->addAction(text)->setData(static_cast<int>(action));
+    }
+    // Dismissing the menu triggers nothing, so nothing follows.
+    connect(menu, &QMenu::triggered, this, [this, tab, snapshot](QAction* chosen) {
+        switch (static_cast<TabMenuAction>(chosen->data().toInt())) {
+            case TabMenuAction::close:
+                confirmClose(tab->id, snapshot);
+                return;
+            case TabMenuAction::rename:
+                showRenameDialog(tab);
+                return;
+            case TabMenuAction::saveWorkspace:
+                callIfSet(callbacks_.onSaveWorkspace, tab->id);
+                return;
+            case TabMenuAction::duplicate:
+                callIfSet(callbacks_.onDuplicate, tab->id);
+                return;
+        }
+    });
+    menu->ensurePolished();
+    menu->popup(menuPosition(context_->window(), menu->sizeHint(), globalPos));
+}
+
+void TabFlows::showRenameDialog(const TabModelPtr& tab) {
+    auto* dialog = new MaterialDialog(context_, QStringLiteral("タブ名を変更"));
+    dialog->setObjectName(QStringLiteral("renameTabDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+
+    // Prefilled with the title as the chip showed it, the cursor at its end.
+    auto* field = new QLineEdit(tab->title, dialog->card());
+    field->setObjectName(QStringLiteral("tabNameField"));
+    field->setPlaceholderText(QStringLiteral("タブ名"));
+    field->setAccessibleName(QStringLiteral("タブ名"));
+    field->setMinimumWidth(280);
+    // Titles have no length limit; Qt's default would cut a long paste at 32,767 characters.
+    field->setMaxLength(std::numeric_limits<int>::max());
+    dialog->contentLayout()->addWidget(field);
+
+    QPushButton* cancel =
+        dialog->addButton(QStringLiteral("キャンセル"), MaterialDialog::ButtonStyle::text);
+    QPushButton* change =
+        dialog->addButton(QStringLiteral("変更"), MaterialDialog::ButtonStyle::filled);
+    connect(cancel, &QPushButton::clicked, dialog, &MaterialDialog::reject);
+    // Enter in the field presses the default button, so it submits the same way.
+    connect(change, &QPushButton::clicked, dialog, &MaterialDialog::accept);
+
+    const QString id = tab->id;
+    connect(dialog, &MaterialDialog::finished, this, [this, field, id](int result) {
+        const QString text = result == MaterialDialog::Accepted ? field->text() : QString();
+        const QString title = TextTrimming::trim(text);
+        if (!title.isEmpty()) {
+            callIfSet(callbacks_.onRename, id, title);
+        }
+    });
+    field->setFocus(Qt::OtherFocusReason);
+    dialog->open();
+    // Showing a dialog focuses its field as if tabbed into, which selects all of it.
+    field->deselect();
+    field->end(false);
+}
+
+void TabFlows::confirmClose(const QString& id, const TabList& snapshot) {
+    if (!snapshot || snapshot->size() < 2) {
+        return;
+    }
+    auto* dialog = new MaterialDialog(context_, QStringLiteral("タブを閉じますか？"));
+    dialog->setObjectName(QStringLiteral("closeTabDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* message = new QLabel(QStringLiteral("このタブに紐づくワークスペース状態を保存しますか？"),
+                               dialog->card());
+    message->setObjectName(QStringLiteral("dialogMessage"));
+    message->setWordWrap(true);
+    message->setFont(Theme::bodyMedium());
+    dialog->contentLayout()->addWidget(message);
+
+    auto decision = std::make_shared<std::optional<CloseDecision>>();
+    const std::tuple<QString, MaterialDialog::ButtonStyle, CloseDecision> buttons[] = {
+        {QStringLiteral("キャンセル"), MaterialDialog::ButtonStyle::text, CloseDecision::cancel},
+        {QStringLiteral("保存せず閉じる"), MaterialDialog::ButtonStyle::text,
+         CloseDecision::closeWithoutSave},
+        {QStringLiteral("保存して閉じる"), MaterialDialog::ButtonStyle::filled,
+         CloseDecision::saveAndClose},
+    };
+    QPushButton* emphasised = nullptr;
+    for (const auto& [text, style, answer] : buttons) {
+        QPushButton* button = dialog->addButton(text, style);
+        connect(button, &QPushButton::clicked, dialog, [dialog, decision, answer]() {
+            *decision = answer;
+            dialog->accept();
+        });
+        if (style == MaterialDialog::ButtonStyle::filled) {
+            emphasised = button;
+        }
+    }
+
+    connect(dialog, &MaterialDialog::finished, this, [this, decision, id](int) {
+        if (!decision->has_value()) {
+            return;
+        }
+        switch (**decision) {
+            case CloseDecision::saveAndClose:
+                callIfSet(callbacks_.onSaveWorkspace, id);
+                callIfSet(callbacks_.onClose, id);
+                return;
+            case CloseDecision::closeWithoutSave:
+                callIfSet(callbacks_.onClose, id);
+                return;
+            case CloseDecision::cancel:
+                return;
+        }
+    });
+    if (emphasised) {
+        emphasised->setFocus(Qt::OtherFocusReason);
+    }
+    dialog->open();
+}
