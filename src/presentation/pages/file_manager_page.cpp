@@ -1,11 +1,13 @@
 #include "presentation/pages/file_manager_page.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
+#include <array>
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
@@ -38,6 +40,7 @@ protected:
 
 // The commands of one side; the two sides differ only in which of the paired commands they call.
 struct SidebarCommands {
+    const SidebarItemList LayoutState::*items;
     void (LayoutController::*toggle)();
     void (LayoutController::*setWidth)(double);
     void (LayoutController::*add)(SidebarSectionType);
@@ -47,16 +50,31 @@ struct SidebarCommands {
 };
 
 constexpr SidebarCommands kLeftCommands{
-    &LayoutController::toggleLeftSidebar,     &LayoutController::setLeftSidebarWidth,
-    &LayoutController::addLeftSidebarItem,    &LayoutController::moveLeftSidebarItem,
-    &LayoutController::removeLeftSidebarItem, &LayoutController::renameLeftSidebarItem,
+    &LayoutState::leftSidebarItems,           &LayoutController::toggleLeftSidebar,
+    &LayoutController::setLeftSidebarWidth,   &LayoutController::addLeftSidebarItem,
+    &LayoutController::moveLeftSidebarItem,   &LayoutController::removeLeftSidebarItem,
+    &LayoutController::renameLeftSidebarItem,
 };
 
 constexpr SidebarCommands kRightCommands{
-    &LayoutController::toggleRightSidebar,     &LayoutController::setRightSidebarWidth,
-    &LayoutController::addRightSidebarItem,    &LayoutController::moveRightSidebarItem,
-    &LayoutController::removeRightSidebarItem, &LayoutController::renameRightSidebarItem,
+    &LayoutState::rightSidebarItems,           &LayoutController::toggleRightSidebar,
+    &LayoutController::setRightSidebarWidth,   &LayoutController::addRightSidebarItem,
+    &LayoutController::moveRightSidebarItem,   &LayoutController::removeRightSidebarItem,
+    &LayoutController::renameRightSidebarItem,
 };
+
+// A drop reports indices into the list it showed, which may be older than the controller's;
+// the move command throws on an index out of its list, and no exception may leave an event
+// handler, so indices that do not fit the current list drop the move.
+void moveIfInRange(LayoutController& layout, const SidebarCommands& c, qsizetype from,
+                   qsizetype to) {
+    const SidebarItemList& items = (*layout.state()).*c.items;
+    const auto count = items ? static_cast<qsizetype>(items->size()) : 0;
+    if (from < 0 || from >= count || to < 0 || to >= count) {
+        return;
+    }
+    (layout.*c.move)(from, to);
+}
 
 ResizableSidebarConfig sidebarConfig(LayoutController& layout, const SidebarCommands& c,
                                      bool isVisible, double width, SidebarItemList items) {
@@ -73,7 +91,7 @@ ResizableSidebarConfig sidebarConfig(LayoutController& layout, const SidebarComm
             SidebarPanelConfig{
                 .items = std::move(items),
                 .onMove = [&layout, c](qsizetype from,
-                                       qsizetype to) { (layout.*c.move)(from, to); },
+                                       qsizetype to) { moveIfInRange(layout, c, from, to); },
                 .onRemove = [&layout, c](const QString& id) { (layout.*c.remove)(id); },
                 .onRename = [&layout, c](const QString& id,
                                          const QString& text) { (layout.*c.rename)(id, text); },
@@ -160,6 +178,7 @@ void FileManagerPage::createCommands() {
 
 QWidget* FileManagerPage::buildTopBar() {
     auto* bar = new TopBar(this);
+    topBar_ = bar;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(kTopBarStartPadding, 0, kTopBarEndPadding, 0);
     row->setSpacing(kTopBarButtonSpacing);
@@ -214,6 +233,55 @@ bool FileManagerPage::event(QEvent* event) {
         return true;
     }
     return QMainWindow::event(event);
+}
+
+// Tab goes through the window's regions in reading order: the command bar, the left sidebar,
+// the tab strip and the grid, the right sidebar, and round again. Qt's own chain follows the
+// order of creation, which rebuilds change as they add rows and chips; within a region the
+// chain's order stays, which each area arranges for itself.
+bool FileManagerPage::focusNextPrevChild(bool next) {
+    const QWidgetList stops = tabStops();
+    if (stops.isEmpty()) {
+        return QMainWindow::focusNextPrevChild(next);
+    }
+    const auto count = stops.size();
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    qsizetype target = 0;
+    if (at < 0) {
+        target = next ? 0 : count - 1;
+    } else {
+        target = (at + (next ? 1 : count - 1)) % count;
+    }
+    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+QWidgetList FileManagerPage::tabStops() const {
+    const std::array<QWidget*, 5> regions = {topBar_, leftSidebar_, centerArea_->tabStrip(),
+                                             centerArea_->workspaceView(), rightSidebar_};
+    std::array<QWidgetList, 5> byRegion;
+    const auto isStop = [](const QWidget* widget) {
+        return !widget->isWindow() && widget->isVisible() && widget->isEnabled() &&
+               !widget->focusProxy() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    };
+    for (QWidget* widget = nextInFocusChain(); widget && widget != this;
+         widget = widget->nextInFocusChain()) {
+        if (!isStop(widget)) {
+            continue;
+        }
+        for (size_t region = 0; region < regions.size(); ++region) {
+            QWidget* root = regions[region];
+            if (root && (root == widget || root->isAncestorOf(widget))) {
+                byRegion[region] << widget;
+                break;
+            }
+        }
+    }
+    QWidgetList stops;
+    for (const QWidgetList& region : byRegion) {
+        stops << region;
+    }
+    return stops;
 }
 
 void FileManagerPage::sync() {

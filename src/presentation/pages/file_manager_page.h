@@ -34,6 +34,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // One action per command: it carries the icon, the tooltip, the key and the accessible
@@ -41,6 +42,8 @@ private:
     QAction* addCommand(const QString& text, const QString& icon, const QList<QKeySequence>& keys,
                         std::function<void()> command);
     void createCommands();
+    // Every widget that Tab stops at, in the window's reading order.
+    QWidgetList tabStops() const;
     QWidget* buildTopBar();
     QWidget* buildBody();
     void sync();
@@ -53,6 +56,7 @@ private:
     LayoutStatePtr shown_;
     // The command-bar actions, left to right.
     QList<QAction*> barCommands_;
+    QWidget* topBar_ = nullptr;
     CenterArea* centerArea_ = nullptr;
     ResizableSidebar* leftSidebar_ = nullptr;
     ResizableSidebar* rightSidebar_ = nullptr;

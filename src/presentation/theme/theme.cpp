@@ -9,6 +9,8 @@
 #include <QSvgRenderer>
 #include <memory>
 
+#include "presentation/theme/focus_ring.h"
+
 namespace {
 
 QRgb rgbOf(ColorRole role) {
@@ -242,6 +244,7 @@ void Theme::apply(QApplication& app) {
     app.setPalette(p);
     app.setFont(bodyMedium());
     app.setStyleSheet(styleSheet());
+    FocusRing::install();
 }
 
 QColor Theme::stateLayer(ColorRole base, ColorRole content, double opacity) {
@@ -254,8 +257,9 @@ QColor Theme::stateLayer(ColorRole base, ColorRole content, double opacity) {
 }
 
 QString Theme::styleSheet() {
-    // Component looks shared by every view. Widgets add only what is specific to them. Focus
-    // rings use the secondary role so they never read as the primary-coloured active marks.
+    // Component looks shared by every view. Widgets add only what is specific to them. The
+    // keyboard focus ring is the FocusRing's, drawn outside the control, so no rule here draws
+    // one on a control's own border.
     QString sheet = QStringLiteral(R"(
 QToolTip { background: %inverseSurface; color: %inverseOnSurface; border: none;
            border-radius: 4px; padding: 4px 8px; }
@@ -267,7 +271,6 @@ QMenu::separator { height: 1px; background: %outlineVariant; margin: 8px 0; }
 QToolButton[iconButton="true"] { border: none; border-radius: 20px; background: transparent; }
 QToolButton[iconButton="true"]:hover { background: %onSurfaceVariant@0.08; }
 QToolButton[iconButton="true"]:pressed { background: %onSurfaceVariant@0.12; }
-QToolButton[iconButton="true"]:focus { border: 2px solid %secondary; }
 QToolButton[chipClose="true"] { border: none; border-radius: 12px; background: transparent; }
 QToolButton[chipClose="true"]:hover { background: %onSurfaceVariant@0.08; }
 QToolButton[chipClose="true"]:pressed { background: %onSurfaceVariant@0.12; }
@@ -275,12 +278,11 @@ QPushButton[buttonStyle="filled"] { background: %primary; color: %onPrimary; bor
     border-radius: 20px; min-height: 40px; max-height: 40px; padding: 0 24px; }
 QPushButton[buttonStyle="filled"]:hover { background: %primaryHover; }
 QPushButton[buttonStyle="filled"]:pressed { background: %primaryPressed; }
-QPushButton[buttonStyle="filled"]:focus { border: 2px solid %secondary; background: %primaryPressed; }
+QPushButton[buttonStyle="filled"]:focus { background: %primaryPressed; }
 QPushButton[buttonStyle="text"] { background: transparent; color: %primary; border: none;
     border-radius: 20px; min-height: 40px; max-height: 40px; padding: 0 12px; }
 QPushButton[buttonStyle="text"]:hover { background: %primary@0.08; }
 QPushButton[buttonStyle="text"]:pressed { background: %primary@0.12; }
-QPushButton[buttonStyle="text"]:focus { border: 2px solid %secondary; }
 QLineEdit { background: transparent; color: %onSurface; border: 1px solid %outline;
     border-radius: 4px; padding: 0 15px; min-height: 54px;
     selection-background-color: %primary; selection-color: %onPrimary; }

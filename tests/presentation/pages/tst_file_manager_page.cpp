@@ -5,11 +5,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <limits>
 #include <memory>
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/theme/material_dialog.h"
@@ -17,6 +19,7 @@
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "support/open_dialog.h"
 #include "support/settle.h"
 
@@ -61,7 +64,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { Theme::apply(*qApp); }
+    void initTestCase() {
+        installAccessibleFactories();
+        Theme::apply(*qApp);
+    }
 
     void init() {
         scope_ = std::make_unique<ProviderScope>();
@@ -154,6 +160,66 @@ private slots:
         QCOMPARE((left ? after->leftSidebarItems : after->rightSidebarItems)->size(),
                  mine->size() - 1);
         QCOMPARE(left ? after->rightSidebarItems : after->leftSidebarItems, other);
+    }
+
+    // A drop reports indices into the list the panel showed; the page checks them against the
+    // current list, so a stale or bogus pair is dropped instead of throwing out of the handler.
+    void panelMovesCheckTheirIndices_data() {
+        QTest::addColumn<bool>("left");
+        // Indices by name, since the starting lists' length is the controller's to choose:
+        // "last" is the last panel, "end" one past it, "max" the largest index there is.
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("moves");
+        const QString first = QStringLiteral("0");
+        const QString last = QStringLiteral("last");
+        const QString end = QStringLiteral("end");
+        for (const bool left : {true, false}) {
+            const char* side = left ? "left" : "right";
+            QTest::addRow("%s: first to last", side) << left << first << last << true;
+            QTest::addRow("%s: from past the end", side) << left << end << first << false;
+            QTest::addRow("%s: to past the end", side) << left << first << end << false;
+            QTest::addRow("%s: negative", side) << left << QStringLiteral("-1") << first << false;
+            QTest::addRow("%s: extreme", side) << left << QStringLiteral("max") << first << false;
+        }
+    }
+
+    void panelMovesCheckTheirIndices() {
+        QFETCH(bool, left);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, moves);
+        layout().addLeftSidebarItem(SidebarSectionType::search);
+        layout().addRightSidebarItem(SidebarSectionType::search);
+        settle();
+        const LayoutStatePtr before = layout().state();
+        const SidebarItemList& items = left ? before->leftSidebarItems : before->rightSidebarItems;
+        const auto count = static_cast<qsizetype>(items->size());
+        QVERIFY(count >= 2);
+        const auto index = [count](const QString& name) -> qsizetype {
+            if (name == QLatin1String("last")) {
+                return count - 1;
+            }
+            if (name == QLatin1String("end")) {
+                return count;
+            }
+            if (name == QLatin1String("max")) {
+                return std::numeric_limits<qsizetype>::max();
+            }
+            return name.toLongLong();
+        };
+        auto* sidebar = page().findChild<ResizableSidebar*>(left ? QStringLiteral("leftSidebar")
+                                                                 : QStringLiteral("rightSidebar"));
+        sidebar->config().panel.onMove(index(from), index(to));
+        const LayoutStatePtr after = layout().state();
+        if (!moves) {
+            QCOMPARE(after, before);
+            return;
+        }
+        const SidebarItemList& moved = left ? after->leftSidebarItems : after->rightSidebarItems;
+        QCOMPARE(moved->back(), items->front());
+        QCOMPARE(left ? after->rightSidebarItems : after->leftSidebarItems,
+                 left ? before->rightSidebarItems : before->leftSidebarItems);
     }
 
     void buttonsCallTheirCommands_data() {
@@ -386,10 +452,73 @@ private slots:
         QVERIFY(!first->hasFocus());
         QTest::keyClick(page().windowHandle(), Qt::Key_Tab);
         QVERIFY(first->hasFocus());
-        const QImage focused = first->grab().toImage();
+        // The ring is drawn beside the button, in the bar, so the bar is what shows it.
+        QWidget* bar = first->parentWidget();
+        const QRect around = first->geometry().adjusted(-4, -4, 4, 4);
+        const QImage focused = bar->grab(around).toImage();
         first->clearFocus();
-        const QImage plain = first->grab().toImage();
+        const QImage plain = bar->grab(around).toImage();
         QVERIFY(focused != plain);
+    }
+
+    // Tab walks the regions in reading order and comes round to the start: command bar, left
+    // sidebar, tab strip and grid, right sidebar; Shift+Tab walks them backwards.
+    void tabOrderFollowsTheRegions_data() {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("tab") << true;
+        QTest::newRow("shift+tab") << false;
+    }
+
+    void tabOrderFollowsTheRegions() {
+        QFETCH(bool, forward);
+        layout().toggleLeftSidebar();
+        layout().toggleRightSidebar();
+        layout().addTab();
+        workspace().addDefaultItem();
+        settle();
+        page().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        const QList<QWidget*> regions = {
+            page().findChild<QWidget*>(QStringLiteral("topBar")),
+            page().findChild<QWidget*>(QStringLiteral("leftSidebar")),
+            page().centerArea()->tabStrip(),
+            page().centerArea()->workspaceView(),
+            page().findChild<QWidget*>(QStringLiteral("rightSidebar")),
+        };
+        const auto regionOf = [&regions](const QWidget* widget) {
+            for (qsizetype i = 0; i < regions.size(); ++i) {
+                if (regions[i] == widget || regions[i]->isAncestorOf(widget)) {
+                    return i;
+                }
+            }
+            return qsizetype{-1};
+        };
+        QList<qsizetype> visited;
+        QWidget* start = nullptr;
+        for (int press = 0; press < 200; ++press) {
+            QTest::keyClick(page().windowHandle(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY2(now && now->window() == &page(), "the focus left the window");
+            if (now == start) {
+                break;
+            }
+            start = start ? start : now;
+            const qsizetype region = regionOf(now);
+            QVERIFY2(region >= 0, now->metaObject()->className());
+            visited << region;
+        }
+        QVERIFY2(visited.size() < 200, "Tab never came round to where it started");
+        // Each region once, in order, as one run per region.
+        QList<qsizetype> runs;
+        for (const qsizetype region : visited) {
+            if (runs.isEmpty() || runs.back() != region) {
+                runs << region;
+            }
+        }
+        const QList<qsizetype> expected =
+            forward ? QList<qsizetype>{0, 1, 2, 3, 4} : QList<qsizetype>{4, 3, 2, 1, 0};
+        QCOMPARE(runs, expected);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "presentation/theme/drag_end_guard.h"
+#include "presentation/theme/focus_ring.h"
 #include "presentation/theme/material_dialog.h"
 #include "presentation/theme/material_dialog_accessibility.h"
 #include "presentation/theme/theme.h"
@@ -297,6 +298,58 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(dialog.isNull());
+    }
+
+    // The ring shows around a standard control that the keyboard focused, just outside it, in
+    // the secondary colour; a press of the pointer hides it, and controls that draw their own
+    // mark never get it.
+    void focusRingFollowsTheKeyboard_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("ownRing");
+        QTest::newRow("button") << QStringLiteral("button") << false;
+        QTest::newRow("text field") << QStringLiteral("field") << false;
+        QTest::newRow("button with its own ring") << QStringLiteral("button") << true;
+    }
+
+    void focusRingFollowsTheKeyboard() {
+        QFETCH(QString, control);
+        QFETCH(bool, ownRing);
+        Host host;
+        auto* panel = new QWidget(&host.window);
+        panel->setGeometry(0, 100, 600, 300);
+        QWidget* target =
+            control == QLatin1String("button")
+                ? static_cast<QWidget*>(new QPushButton(QStringLiteral("押す"), panel))
+                : static_cast<QWidget*>(new QLineEdit(panel));
+        target->setProperty("paintsOwnFocusRing", ownRing);
+        target->setGeometry(100, 100, 120, 40);
+        panel->show();
+        QWindow* window = host.window.windowHandle();
+        // Clicked first: no ring while the pointer is in use.
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 50));
+        host.field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+
+        FocusRing* ring = panel->findChild<FocusRing*>();
+        if (ownRing) {
+            QVERIFY(!ring || !ring->isVisible());
+            return;
+        }
+        QVERIFY(ring && ring->isVisible());
+        QCOMPARE(ring->target(), target);
+        QCOMPARE(panel->children().back(), ring);
+        QCOMPARE(ring->geometry(), target->geometry().adjusted(-4, -4, 4, 4));
+        QVERIFY(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // The ring's stroke lies in the 2 px band just outside the 2 px gap.
+        const QImage picture = panel->grab().toImage();
+        const QPoint onRing(target->geometry().center().x(), target->geometry().top() - 3);
+        QCOMPARE(picture.pixelColor(onRing).rgb(), Theme::color(ColorRole::secondary).rgb());
+
+        target->move(140, 150);
+        QCOMPARE(ring->geometry(), target->geometry().adjusted(-4, -4, 4, 4));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 50));
+        QVERIFY(!ring->isVisible());
     }
 
 private:
