@@ -398,11 +398,6 @@ void GridWorkspaceView::focusInEvent(QFocusEvent* event) {
     GridWorkspaceAccessibility::focusEntered(*this);
 }
 
-void GridWorkspaceView::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 void GridWorkspaceView::setKeyboardFocus(bool keyboard) {
     if (keyboard == keyboardFocus_) {
         return;
