@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "presentation/monkey/window_driver.h"
+#include "support/open_dialog.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::vector<MonkeyAction> MonkeyRun::generate(quint64 seed, qsizetype count,
     }
     for (qsizetype step = 0; step < count; ++step) {
         const bool menuOpen = QApplication::activePopupWidget() != nullptr;
-        const bool dialogOpen = QApplication::activeModalWidget() != nullptr;
+        const bool dialogOpen = TestSupport::openDialog() != nullptr;
         actions.push_back(MonkeyAction::random(rng, menuOpen, dialogOpen));
         trace(step, actions.back());
         driver.perform(actions.back());

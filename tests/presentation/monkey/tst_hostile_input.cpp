@@ -2,7 +2,6 @@
 // editor. Each text is inserted the way an input method or a paste delivers it, committed with
 // Enter, and must be stored trimmed, or refused when blank, and shown as stored.
 #include <QApplication>
-#include <QDialog>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -12,11 +11,13 @@
 #include "domain/models/text_trimming.h"
 #include "presentation/monkey/window_driver.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/theme/material_dialog.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
+#include "support/open_dialog.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void TstHostileInput::tabRename() {
     const QString before = currentTitle(driver);
     driver.pressKey(Qt::Key_F2);
     driver.settle();
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    MaterialDialog* dialog = TestSupport::openDialog();
     QVERIFY(dialog);
     auto* field = dialog->findChild<QLineEdit*>();
     QVERIFY(field && field->hasFocus());
@@ -117,7 +118,7 @@ void TstHostileInput::tabRename() {
     QCOMPARE(typed.size(), text.size());
     driver.pressKey(Qt::Key_Return);
     driver.settle();
-    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!TestSupport::openDialog());
 
     const QString trimmed = TextTrimming::trim(typed);
     QCOMPARE(currentTitle(driver), trimmed.isEmpty() ? before : trimmed);

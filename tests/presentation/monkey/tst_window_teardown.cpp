@@ -1,7 +1,6 @@
 // Closing the window in the middle of things, and an ordinary start and close of the
 // application; under the sanitizer build, LeakSanitizer checks what is left when it exits.
 #include <QApplication>
-#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -20,6 +19,7 @@
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "support/open_dialog.h"
 
 class TstWindowTeardown : public QObject {
     Q_OBJECT
@@ -64,7 +64,7 @@ private slots:
             driver->pressKey(
                 busy == QLatin1String("rename dialog") ? Qt::Key_F2 : Qt::Key_W,
                 busy == QLatin1String("rename dialog") ? Qt::NoModifier : Qt::ControlModifier);
-            QVERIFY(qobject_cast<QDialog*>(QApplication::activeModalWidget()));
+            QVERIFY(TestSupport::openDialog());
         } else if (busy == QLatin1String("inline edit")) {
             driver->click(row->findChild<QToolButton*>(QStringLiteral("editButton")));
             driver->settle();
@@ -105,6 +105,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!QApplication::activePopupWidget());
         QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!TestSupport::openDialog());
         QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 

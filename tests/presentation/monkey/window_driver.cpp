@@ -1,8 +1,8 @@
 #include "presentation/monkey/window_driver.h"
 
 #include <QAbstractAnimation>
+#include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -26,7 +26,9 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "domain/models/grid_spec.h"
+#include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -36,6 +38,8 @@
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "support/open_dialog.h"
+#include "support/settle.h"
 
 namespace {
 
@@ -169,6 +173,7 @@ void WindowDriver::prepareApplication() {
     }
     done = true;
     previousHandler = qInstallMessageHandler(quietHandler);
+    installAccessibleFactories();
     Theme::apply(*qApp);
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickInterval);
 }
@@ -240,10 +245,7 @@ QWindow* WindowDriver::handle() const {
 }
 
 void WindowDriver::settle() {
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    TestSupport::settle();
     if (tapPending_) {
         // A tap on a chip takes effect once the double-tap interval has passed.
         tapPending_ = false;
@@ -267,6 +269,9 @@ void WindowDriver::closeMenusAndDialogs() {
     }
     for (int guard = 0; guard < 8 && QApplication::activeModalWidget(); ++guard) {
         QApplication::activeModalWidget()->close();
+    }
+    for (int guard = 0; guard < 8 && TestSupport::openDialog(); ++guard) {
+        TestSupport::openDialog()->reject();
     }
     QCoreApplication::processEvents();
 }
@@ -653,19 +658,20 @@ void WindowDriver::answerMenu(const MonkeyAction& action) {
 }
 
 void WindowDriver::answerDialog(const MonkeyAction& action) {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->windowHandle()) {
+    MaterialDialog* dialog = TestSupport::openDialog();
+    if (!dialog || dialog->window() != page_.get()) {
         return;
     }
     QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
     std::sort(buttons.begin(), buttons.end(),
               [](QPushButton* x, QPushButton* y) { return x->x() < y->x(); });
     const auto choice = static_cast<qsizetype>(action.a % static_cast<quint32>(buttons.size() + 3));
-    QWindow* window = dialog->windowHandle();
+    // The dialog is an overlay inside the window: its buttons, keys and scrim are the window's.
+    QWindow* window = handle();
     if (choice < buttons.size()) {
         QPushButton* button = buttons[choice];
         QTest::mouseClick(window, Qt::LeftButton, {},
-                          button->mapTo(dialog, button->rect().center()));
+                          button->mapTo(page_.get(), button->rect().center()));
     } else if (choice == buttons.size()) {
         QTest::keyClick(window, Qt::Key_Return);
     } else if (choice == buttons.size() + 1) {
@@ -696,11 +702,37 @@ std::optional<QString> WindowDriver::check() const {
     if (!nestedLoopSeen_.isEmpty()) {
         return nestedLoopSeen_;
     }
-    for (const auto& part :
-         {checkModel(), checkTabs(), checkCards(), checkSidebar(true), checkSidebar(false)}) {
+    for (const auto& part : {checkModel(), checkTabs(), checkCards(), checkSidebar(true),
+                             checkSidebar(false), checkDialog()}) {
         if (part) {
             return part;
         }
+    }
+    return std::nullopt;
+}
+
+// While a dialog is open it has the keyboard and the window's commands wait; once it ends,
+// they work again.
+std::optional<QString> WindowDriver::checkDialog() const {
+    const MaterialDialog* dialog = TestSupport::openDialog();
+    const QList<QAction*> commands = page_->actions();
+    const bool anyEnabled = std::any_of(commands.begin(), commands.end(),
+                                        [](const QAction* a) { return a->isEnabled(); });
+    const bool allEnabled = std::all_of(commands.begin(), commands.end(),
+                                        [](const QAction* a) { return a->isEnabled(); });
+    if (!dialog) {
+        return allEnabled ? std::nullopt
+                          : std::optional(QStringLiteral("dialog: none open, commands disabled"));
+    }
+    if (anyEnabled) {
+        return QStringLiteral("dialog: %1 open, commands enabled").arg(dialog->windowTitle());
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (page_->isActiveWindow() && (!focus || !dialog->isAncestorOf(focus))) {
+        return QStringLiteral("dialog: %1 open, the focus is on %2")
+            .arg(dialog->windowTitle(), focus
+                                            ? QString::fromLatin1(focus->metaObject()->className())
+                                            : QStringLiteral("nothing"));
     }
     return std::nullopt;
 }

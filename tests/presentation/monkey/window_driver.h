@@ -66,6 +66,7 @@ private:
     std::optional<QString> checkTabs() const;
     std::optional<QString> checkCards() const;
     std::optional<QString> checkSidebar(bool left) const;
+    std::optional<QString> checkDialog() const;
 
     // Window coordinates of a point of a widget in this window; nullopt when nothing of it shows.
     std::optional<QPoint> visiblePoint(QWidget* widget, std::optional<QPoint> local = {}) const;
