@@ -923,6 +923,7 @@ void TestGridWorkspaceView::tabGivesTheGridOneStop() {
     layout->addWidget(after);
     window.resize(800, 600);
     window.show();
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     before->setFocus();
 
