@@ -1,3 +1,5 @@
+// The press, threshold, origin, steps and end of a drag on a card, and the one end path that a
+// release, a new press and every lost release share.
 #include "presentation/widgets/workspace/card_drag_gesture.h"
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The per-cell index of the visible cells: which cards stand where, kept up to date one item at
+// a time.
 #include "presentation/widgets/workspace/cell_hit_index.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The grid's arrow keys: the neighbouring visible card for Ctrl+arrows, one-cell moves and
+// resizes of the active item otherwise, all through the workspace commands.
 #include "presentation/widgets/workspace/grid_key_commands.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,5 @@
+// The grid lines of the workspace: a white veil line on every inner cell boundary, none on the
+// outer edges.
 #include "presentation/widgets/workspace/grid_painter.h"
 
 #include <QColor>

@@ -1,3 +1,5 @@
+// The accessible interfaces of the grid (the list, its items, the out-of-view badge), their
+// factory, and the events that tell listeners what a rebuild changed.
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 
 #include <QAccessible>

@@ -1,3 +1,5 @@
+// Geometry, drawing and accessible name of the badge that counts the items lying out of view.
+// A Material small badge: a pill on secondaryContainer with label-small text.
 #include "presentation/widgets/workspace/out_of_view_badge.h"
 
 #include <QFontMetricsF>
