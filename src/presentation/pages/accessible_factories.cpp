@@ -3,11 +3,13 @@
 #include "presentation/pages/accessible_factories.h"
 
 #include "presentation/theme/material_dialog_accessibility.h"
+#include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 
 void installAccessibleFactories() {
     installMaterialDialogAccessibility();
+    installTabStripAccessibility();
     installSidebarAccessibility();
     installGridWorkspaceAccessibility();
 }
