@@ -1,4 +1,5 @@
 #include <QtTest/qtestspontaneevent.h>
+#include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -16,9 +17,11 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "presentation/theme/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 #include "support/open_dialog.h"
 #include "support/settle.h"
@@ -50,6 +53,21 @@ QString logLine(const QString& id) {
     return QStringLiteral("[TODO] save workspace for tab=") + id;
 }
 
+// Accessibility events as the bridge would receive them: type, role and name of what they name.
+struct HeardEvent {
+    QAccessible::Event type;
+    QAccessible::Role role;
+    QString name;
+};
+std::vector<HeardEvent> heardEvents;
+
+void hearEvent(QAccessibleEvent* event) {
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (iface) {
+        heardEvents.push_back({event->type(), iface->role(), iface->text(QAccessible::Name)});
+    }
+}
+
 int tapInterval() {
     return QGuiApplication::styleHints()->mouseDoubleClickInterval();
 }
@@ -68,6 +86,26 @@ private:
     const LayoutState& state() { return *layout().state(); }
     TabStrip* strip() { return area_->tabStrip(); }
     QString tabId(qsizetype index) { return (*state().tabs)[static_cast<size_t>(index)]->id; }
+
+    // The active tab's title after each state the controller installs.
+    QStringList activations_;
+    void recordActivations() {
+        activations_.clear();
+        QObject::connect(&layout(), &StateNotifier::changed, window_.get(), [this]() {
+            const LayoutState& now = state();
+            for (const TabModelPtr& tab : *now.tabs) {
+                if (tab->id == now.activeTabId &&
+                    (activations_.isEmpty() || activations_.back() != tab->title)) {
+                    activations_ << tab->title;
+                }
+            }
+        });
+    }
+
+    QAccessibleInterface* stripInterface() {
+        return QAccessible::queryAccessibleInterface(strip());
+    }
+    QAccessibleInterface* pageTab(int index) { return stripInterface()->child(index); }
 
     void addTabs(int count) {
         for (int i = 0; i < count; ++i) {
@@ -184,6 +222,7 @@ private:
 
 private slots:
     void initTestCase() {
+        installTabStripAccessibility();
         Theme::apply(*qApp);
         previousHandler = qInstallMessageHandler(captureMessage);
     }
@@ -667,6 +706,446 @@ private slots:
         // Tapping a chip in view still activates that tab.
         click(atStart[1]);
         QTRY_COMPARE_WITH_TIMEOUT(state().activeTabId, tabId(1), tapInterval() + 1000);
+    }
+
+    // A tap waits for the double-click interval; whatever the user does next on the strip
+    // lets it take effect first, so it is never lost.
+    void tapBeforeACloseClickOnAnotherChipIsKept() {
+        addTabs(1);
+        const QString first = tabId(0);
+        click(chip(QStringLiteral("Tab 1")));
+        click(closeIcon(chip(QStringLiteral("Tab 2"))));
+        MaterialDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        answer(dialog, QStringLiteral("<escape>"));
+        QTest::qWait(tapInterval() + 100);
+        QCOMPARE(state().activeTabId, first);
+        QCOMPARE(state().tabs->size(), size_t{2});
+    }
+
+    void waitingTapFiresBeforeOtherGestures_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QStringList>("activations");  // right after the gesture
+        QTest::addColumn<QString>("dialogTitle");      // empty: none
+        QTest::addColumn<QString>("prefilled");        // the rename field, when it opens
+        const QString tab1 = QStringLiteral("Tab 1");
+        QTest::newRow("press on another chip")
+            << QStringLiteral("press") << QStringList{tab1} << QString() << QString();
+        QTest::newRow("right press on another chip")
+            << QStringLiteral("menu") << QStringList{tab1} << QString() << QString();
+        QTest::newRow("close icon of another chip")
+            << QStringLiteral("close") << QStringList{tab1} << QStringLiteral("タブを閉じますか？")
+            << QString();
+        QTest::newRow("Ctrl+Tab") << QStringLiteral("next")
+                                  << QStringList{tab1, QStringLiteral("Tab 2")} << QString()
+                                  << QString();
+        QTest::newRow("Ctrl+Shift+Tab")
+            << QStringLiteral("previous") << QStringList{tab1, QStringLiteral("Tab 3")} << QString()
+            << QString();
+        QTest::newRow("Ctrl+W") << QStringLiteral("closeActive") << QStringList{tab1}
+                                << QStringLiteral("タブを閉じますか？") << QString();
+        QTest::newRow("F2") << QStringLiteral("renameActive") << QStringList{tab1}
+                            << QStringLiteral("タブ名を変更") << tab1;
+        QTest::newRow("Enter on another chip")
+            << QStringLiteral("enter") << QStringList{tab1, QStringLiteral("Tab 3")} << QString()
+            << QString();
+    }
+
+    void waitingTapFiresBeforeOtherGestures() {
+        QFETCH(QString, gesture);
+        QFETCH(QStringList, activations);
+        QFETCH(QString, dialogTitle);
+        QFETCH(QString, prefilled);
+        addTabs(2);  // Tab 3 is active
+        recordActivations();
+        QWidget* other = chip(QStringLiteral("Tab 3"));
+        if (gesture == QLatin1String("enter")) {
+            other->setFocus(Qt::TabFocusReason);
+        }
+        click(chip(QStringLiteral("Tab 1")));
+        QVERIFY(activations_.isEmpty());
+        if (gesture == QLatin1String("press")) {
+            press(chip(QStringLiteral("Tab 2")), Qt::LeftButton);
+            QTest::mouseRelease(handle(), Qt::LeftButton, {},
+                                inWindow(chip(QStringLiteral("Tab 2"))));
+        } else if (gesture == QLatin1String("menu")) {
+            press(chip(QStringLiteral("Tab 2")), Qt::RightButton);
+            QVERIFY(QApplication::activePopupWidget());
+        } else if (gesture == QLatin1String("close")) {
+            click(closeIcon(chip(QStringLiteral("Tab 2"))));
+        } else if (gesture == QLatin1String("next")) {
+            strip()->activateNext();
+        } else if (gesture == QLatin1String("previous")) {
+            strip()->activatePrevious();
+        } else if (gesture == QLatin1String("closeActive")) {
+            strip()->closeActiveTab();
+        } else if (gesture == QLatin1String("renameActive")) {
+            strip()->renameActiveTab();
+        } else if (gesture == QLatin1String("enter")) {
+            QTest::keyClick(other, Qt::Key_Return);
+        }
+        QCOMPARE(activations_, activations);
+        MaterialDialog* dialog = openDialog();
+        QCOMPARE(dialog ? dialog->windowTitle() : QString(), dialogTitle);
+        if (!prefilled.isEmpty()) {
+            QCOMPARE(dialog->findChild<QLineEdit*>()->text(), prefilled);
+        }
+    }
+
+    // A press whose release never reaches the strip in time is forgotten: a release arriving
+    // after the interruption is no tap, and the next press starts afresh.
+    void pressCutShortMakesNoTap_data() {
+        QTest::addColumn<QString>("interruption");
+        QTest::newRow("a dialog opens") << QStringLiteral("dialog");
+        QTest::newRow("the window hides") << QStringLiteral("hide");
+        QTest::newRow("every drag is interrupted") << QStringLiteral("interrupt");
+    }
+
+    void pressCutShortMakesNoTap() {
+        QFETCH(QString, interruption);
+        addTabs(1);
+        const QString first = tabId(0);
+        const QString second = tabId(1);
+        QWidget* target = chip(QStringLiteral("Tab 1"));
+        press(target, Qt::LeftButton);
+        if (interruption == QLatin1String("dialog")) {
+            strip()->closeActiveTab();
+            MaterialDialog* dialog = openDialog();
+            QVERIFY(dialog);
+            dialog->reject();
+        } else if (interruption == QLatin1String("hide")) {
+            window_->hide();
+            window_->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        } else {
+            DragEndGuard::interruptAll();
+        }
+        TestSupport::settle();
+        QTest::mouseRelease(handle(), Qt::LeftButton, {}, inWindow(target));
+        QTest::qWait(tapInterval() + 100);
+        QCOMPARE(state().activeTabId, second);
+        click(chip(QStringLiteral("Tab 1")));
+        QTRY_COMPARE_WITH_TIMEOUT(state().activeTabId, first, tapInterval() + 1000);
+    }
+
+    // ---- Keyboard ----------------------------------------------------------------------------
+
+    void tabCommandsWrap_data() {
+        QTest::addColumn<int>("activeIndex");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Ctrl+Tab in the middle") << 1 << true << 2;
+        QTest::newRow("Ctrl+Tab on the last") << 2 << true << 0;
+        QTest::newRow("Ctrl+Shift+Tab in the middle") << 1 << false << 0;
+        QTest::newRow("Ctrl+Shift+Tab on the first") << 0 << false << 2;
+    }
+
+    void tabCommandsWrap() {
+        QFETCH(int, activeIndex);
+        QFETCH(bool, forward);
+        QFETCH(int, expected);
+        addTabs(2);
+        layout().setActiveTab(tabId(activeIndex));
+        TestSupport::settle();
+        forward ? strip()->activateNext() : strip()->activatePrevious();
+        QCOMPARE(state().activeTabId, tabId(expected));
+        // Twice before the strip rebuilds: the second step goes on from the first.
+        forward ? strip()->activateNext() : strip()->activatePrevious();
+        QCOMPARE(state().activeTabId, tabId((expected + (forward ? 1 : 2)) % 3));
+    }
+
+    void keysOnAFocusedChip_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("activeAfter");  // at once, no double-tap wait
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << QStringLiteral("Tab 2")
+                               << QStringLiteral("Tab 2");
+        QTest::newRow("Space") << int(Qt::Key_Space) << QStringLiteral("Tab 2")
+                               << QStringLiteral("Tab 2");
+        QTest::newRow("Left") << int(Qt::Key_Left) << QStringLiteral("Tab 3")
+                              << QStringLiteral("Tab 1");
+        QTest::newRow("Right") << int(Qt::Key_Right) << QStringLiteral("Tab 3")
+                               << QStringLiteral("Tab 3");
+        QTest::newRow("Home") << int(Qt::Key_Home) << QStringLiteral("Tab 3")
+                              << QStringLiteral("Tab 1");
+        QTest::newRow("End") << int(Qt::Key_End) << QStringLiteral("Tab 3")
+                             << QStringLiteral("Tab 3");
+    }
+
+    void keysOnAFocusedChip() {
+        QFETCH(int, key);
+        QFETCH(QString, activeAfter);
+        QFETCH(QString, focusedAfter);
+        addTabs(2);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        chip(QStringLiteral("Tab 2"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip(QStringLiteral("Tab 2")), static_cast<Qt::Key>(key));
+        QCOMPARE(layout().state()->tabs->at(0)->title, QStringLiteral("Tab 1"));
+        const QString active = [this]() {
+            for (const TabModelPtr& tab : *state().tabs) {
+                if (tab->id == state().activeTabId) {
+                    return tab->title;
+                }
+            }
+            return QString();
+        }();
+        QCOMPARE(active, activeAfter);
+        TestSupport::settle();
+        QCOMPARE(QApplication::focusWidget(), chip(focusedAfter));
+    }
+
+    // Only the active chip is a Tab stop, so Tab enters the row there and leaves it after.
+    void onlyTheActiveChipIsATabStop() {
+        addTabs(2);
+        layout().setActiveTab(tabId(1));
+        TestSupport::settle();
+        for (QWidget* widget : visibleChips()) {
+            const bool active = widget->property("active").toBool();
+            QCOMPARE(widget->focusPolicy() == Qt::TabFocus, active);
+        }
+    }
+
+    void focusGoesToTheActiveChipWhenItsChipGoes_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+W on the focused active tab") << QStringLiteral("ctrlW");
+        QTest::newRow("the focused tab closes by command") << QStringLiteral("command");
+        QTest::newRow("the focused tab scrolls out of view") << QStringLiteral("scroll");
+    }
+
+    void focusGoesToTheActiveChipWhenItsChipGoes() {
+        QFETCH(QString, how);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        if (how == QLatin1String("scroll")) {
+            for (int i = 0; i < 60; ++i) {
+                layout().addTab();
+            }
+            TestSupport::settle();
+            // Focus on the first chip in view, then scroll it away.
+            TabStripChips(*strip()).scrollBar()->setValue(0);
+            QWidget* first = chip(QStringLiteral("Tab 1"));
+            first->setFocus(Qt::TabFocusReason);
+            TabStripChips(*strip()).scrollBar()->setValue(
+                TabStripChips(*strip()).scrollBar()->maximum() / 2);
+        } else {
+            addTabs(2);
+            QWidget* focused = chip(how == QLatin1String("ctrlW") ? QStringLiteral("Tab 3")
+                                                                  : QStringLiteral("Tab 2"));
+            focused->setFocus(Qt::TabFocusReason);
+            if (how == QLatin1String("ctrlW")) {
+                strip()->closeActiveTab();
+                answer(openDialog(), QStringLiteral("保存せず閉じる"));
+            } else {
+                layout().closeTab(tabId(1));
+                TestSupport::settle();
+            }
+        }
+        TestSupport::settle();
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY2(now, "the focus went nowhere");
+        QCOMPARE(now->objectName(), QStringLiteral("tabChip"));
+        QVERIFY(now->isVisible());
+        QVERIFY(now->property("active").toBool());
+        QVERIFY(TabStripChips(*strip()).showsFocusRing());
+    }
+
+    // A 2 px ring in the secondary colour just outside the focused chip, only while the focus
+    // came from the keyboard; the chip's own border stays the active border.
+    void focusRingShowsForKeyboardFocusOnly_data() {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("ring");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("shortcut") << int(Qt::ShortcutFocusReason) << true;
+        QTest::newRow("mouse") << int(Qt::MouseFocusReason) << false;
+    }
+
+    void focusRingShowsForKeyboardFocusOnly() {
+        QFETCH(int, reason);
+        QFETCH(bool, ring);
+        addTabs(1);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QWidget* target = chip(QStringLiteral("Tab 2"));
+        target->setFocus(static_cast<Qt::FocusReason>(reason));
+        TestSupport::settle();
+        QCOMPARE(TabStripChips(*strip()).showsFocusRing(), ring);
+        const QImage picture = window_->grab().toImage();
+        const QColor secondary = Theme::color(ColorRole::secondary);
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                       std::abs(a.blue() - b.blue()) <
+                   60;
+        };
+        // Three pixels above the chip's top edge, in its middle: inside the ring's 2 px.
+        const QColor outside =
+            picture.pixelColor(inWindow(target, QPoint(target->width() / 2, -3)));
+        QCOMPARE(near(outside, secondary), ring);
+        const QColor border = picture.pixelColor(inWindow(target, QPoint(target->width() / 2, 0)));
+        QVERIFY2(std::abs(border.red() - Theme::color(ColorRole::primary).red()) < 40,
+                 qPrintable(border.name()));
+    }
+
+    // ---- Accessibility -----------------------------------------------------------------------
+
+    void accessibleTree_data() {
+        QTest::addColumn<int>("added");
+        QTest::newRow("one tab") << 0;
+        QTest::newRow("three tabs") << 2;
+    }
+
+    void accessibleTree() {
+        QFETCH(int, added);
+        addTabs(added);
+        layout().setActiveTab(tabId(0));
+        TestSupport::settle();
+        QAccessibleInterface* list = stripInterface();
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QCOMPARE(list->childCount(), added + 1);
+        for (int i = 0; i <= added; ++i) {
+            QAccessibleInterface* tab = list->child(i);
+            QVERIFY(tab && tab->isValid());
+            const QString title = QStringLiteral("Tab %1").arg(i + 1);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), title);
+            QCOMPARE(tab->parent(), list);
+            QCOMPARE(list->indexOfChild(tab), i);
+            QCOMPARE(list->child(i), tab);  // the same object when asked again
+            QCOMPARE(tab->state().selected, i == 0);
+            QVERIFY(tab->state().selectable);
+            QVERIFY(tab->state().focusable);
+            QVERIFY(!tab->state().invisible);
+            QCOMPARE(tab->rect(),
+                     QRect(chip(title)->mapToGlobal(QPoint(0, 0)), chip(title)->size()));
+            QVERIFY(tab->actionInterface());
+            QVERIFY(tab->actionInterface()->actionNames().contains(
+                QAccessibleActionInterface::pressAction()));
+            QCOMPARE(tab->childCount(), added > 0 ? 1 : 0);
+            if (added > 0) {
+                QAccessibleInterface* close = tab->child(0);
+                QCOMPARE(close->role(), QAccessible::PushButton);
+                QCOMPARE(close->text(QAccessible::Name), QStringLiteral("タブを閉じる ") + title);
+                QCOMPARE(close->parent(), tab);
+                QCOMPARE(
+                    close->rect().center(),
+                    closeIcon(chip(title))->mapToGlobal(closeIcon(chip(title))->rect().center()));
+                QCOMPARE(closeIcon(chip(title))->toolTip(), QStringLiteral("タブを閉じる"));
+            }
+        }
+        // What Qt reports for a chip widget (its focus above all) reads as its page tab.
+        QAccessibleInterface* chipFace =
+            QAccessible::queryAccessibleInterface(chip(QStringLiteral("Tab 1")));
+        QCOMPARE(chipFace->role(), QAccessible::PageTab);
+        QCOMPARE(chipFace->text(QAccessible::Name), QStringLiteral("Tab 1"));
+        QCOMPARE(chipFace->parent(), list);
+        QVERIFY(chipFace->state().selected);
+        QVERIFY(!pageTab(0)->state().focused);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        chip(QStringLiteral("Tab 1"))->setFocus(Qt::TabFocusReason);
+        QVERIFY(pageTab(0)->state().focused);
+        QCOMPARE(list->focusChild(), pageTab(0));
+    }
+
+    void accessibleActionsGoThroughTheCommands() {
+        addTabs(2);
+        const QString first = tabId(0);
+        pageTab(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(state().activeTabId, first);
+        pageTab(1)->child(0)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        MaterialDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        answer(dialog, QStringLiteral("保存せず閉じる"));
+        QCOMPARE(state().tabs->size(), size_t{2});
+        QCOMPARE(stripInterface()->childCount(), 2);
+        QCOMPARE(pageTab(1)->text(QAccessible::Name), QStringLiteral("Tab 3"));
+    }
+
+    void everyTabIsAChildEvenOutOfView() {
+        for (int i = 1; i < 10000; ++i) {
+            layout().addTab();
+        }
+        TestSupport::settle();
+        QAccessibleInterface* list = stripInterface();
+        QCOMPARE(list->childCount(), 10000);
+        QAccessibleInterface* first = list->child(0);
+        QCOMPARE(first->text(QAccessible::Name), QStringLiteral("Tab 1"));
+        QVERIFY(first->state().invisible);
+        QVERIFY(first->state().offscreen);
+        QVERIFY(first->child(0)->state().invisible);
+        QAccessibleInterface* last = list->child(9999);
+        QVERIFY(!last->state().invisible);
+        QVERIFY(last->state().selected);
+        QCOMPARE(list->indexOfChild(list->child(5000)), 5000);
+        // Scrolled into view, it shows.
+        TabStripChips(*strip()).scrollBar()->setValue(0);
+        QVERIFY(!first->state().invisible);
+        QVERIFY(last->state().invisible);
+    }
+
+    // What a listener hears after each command: only what changed.
+    void accessibilityEventsFollowTheState_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        // The page tabs that any event may name: the ones the command changed.
+        QTest::addColumn<QStringList>("touched");
+        const QString tab1 = QStringLiteral("Tab 1");
+        const QString tab3 = QStringLiteral("Tab 3");
+        QTest::newRow("activate") << QStringLiteral("activate") << int(QAccessible::Selection)
+                                  << int(QAccessible::PageTab) << tab1 << QStringList{tab1, tab3};
+        QTest::newRow("rename") << QStringLiteral("rename") << int(QAccessible::NameChanged)
+                                << int(QAccessible::PageTab) << QStringLiteral("Docs")
+                                << QStringList{QStringLiteral("Docs")};
+        QTest::newRow("rename, close button")
+            << QStringLiteral("rename") << int(QAccessible::NameChanged)
+            << int(QAccessible::PushButton) << QStringLiteral("タブを閉じる Docs")
+            << QStringList{QStringLiteral("Docs")};
+        QTest::newRow("add") << QStringLiteral("add") << int(QAccessible::ObjectCreated)
+                             << int(QAccessible::PageTab) << QStringLiteral("Tab 4")
+                             << QStringList{tab3, QStringLiteral("Tab 4")};
+        QTest::newRow("close") << QStringLiteral("close") << int(QAccessible::ObjectDestroyed)
+                               << int(QAccessible::PageTab) << tab1 << QStringList{tab1};
+    }
+
+    void accessibilityEventsFollowTheState() {
+        QFETCH(QString, command);
+        QFETCH(int, type);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QStringList, touched);
+        addTabs(2);
+        // A listener that met every tab and the first one's close button.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(pageTab(i));
+        }
+        QVERIFY(pageTab(0)->child(0));
+        const QString first = tabId(0);
+        heardEvents.clear();
+        TabStripAccessibility::setEventSink(hearEvent);
+        if (command == QLatin1String("activate")) {
+            layout().setActiveTab(first);
+        } else if (command == QLatin1String("rename")) {
+            layout().renameTab(first, QStringLiteral("Docs"));
+        } else if (command == QLatin1String("add")) {
+            layout().addTab();
+        } else {
+            layout().closeTab(first);
+        }
+        TestSupport::settle();
+        TabStripAccessibility::setEventSink(nullptr);
+        const auto heard =
+            std::find_if(heardEvents.begin(), heardEvents.end(), [&](const HeardEvent& e) {
+                return e.type == type && e.role == role && e.name == name;
+            });
+        QVERIFY2(heard != heardEvents.end(), qPrintable(QString::number(heardEvents.size())));
+        for (const HeardEvent& e : heardEvents) {
+            QVERIFY2(e.role != QAccessible::PageTab || touched.contains(e.name),
+                     qPrintable(e.name));
+        }
     }
 
     void rowScrollsOnlyWhenTooWide() {

@@ -16,8 +16,6 @@ constexpr int kCloseGap = 2;
 constexpr int kCloseTarget = 24;
 constexpr int kCloseIcon = 16;
 constexpr int kCloseEndPadding = 6;
-constexpr qreal kChipRadius = 8.0;
-constexpr qreal kFocusRingWidth = 2.0;
 
 constexpr double kActiveAlpha = 0.25;
 constexpr double kInactiveAlpha = 0.15;
@@ -28,10 +26,13 @@ TabChip::TabChip(Hooks hooks, QWidget* parent)
     : QWidget(parent), hooks_(std::move(hooks)), close_(new QToolButton(this)) {
     setObjectName(QStringLiteral("tabChip"));
     setFocusPolicy(Qt::TabFocus);
+    // The strip draws the focus ring outside the chip, where the chip cannot paint.
+    setProperty("paintsOwnFocusRing", true);
     setFont(Theme::tabLabel());
     close_->setObjectName(QStringLiteral("tabChipClose"));
     close_->setProperty("chipClose", true);
     close_->setAccessibleName(QStringLiteral("タブを閉じる"));
+    close_->setToolTip(QStringLiteral("タブを閉じる"));
     close_->setIcon(Theme::icon(QStringLiteral("close")));
     close_->setIconSize(QSize(kCloseIcon, kCloseIcon));
     close_->setFixedSize(kCloseTarget, kCloseTarget);
@@ -58,14 +59,20 @@ void TabChip::present(const TabModelPtr& tab, bool active, bool canClose, int la
     canClose_ = canClose;
     labelWidth_ = labelWidth;
     setAccessibleName(tab->title);
+    close_->setAccessibleName(QStringLiteral("タブを閉じる ") + tab->title);
     setProperty("active", active);
     close_->setVisible(canClose);
     placeCloseButton();
     update();
 }
 
+QRect TabChip::closeRect(int labelWidth, int chipHeight) {
+    return {kLabelPadding + labelWidth + kCloseGap, (chipHeight - kCloseTarget) / 2, kCloseTarget,
+            kCloseTarget};
+}
+
 void TabChip::placeCloseButton() {
-    close_->move(kLabelPadding + labelWidth_ + kCloseGap, (height() - kCloseTarget) / 2);
+    close_->move(closeRect(labelWidth_, height()).topLeft());
 }
 
 void TabChip::resizeEvent(QResizeEvent*) {
@@ -80,14 +87,7 @@ void TabChip::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(active_ ? Theme::color(ColorRole::primary) : QColor(Qt::transparent), 1.0));
     painter.setBrush(active_ ? Theme::color(ColorRole::primary, kActiveAlpha)
                              : Theme::color(ColorRole::surfaceContainerHighest, kInactiveAlpha));
-    painter.drawRoundedRect(box, kChipRadius, kChipRadius);
-    if (hasFocus()) {
-        const qreal inset = kFocusRingWidth / 2 + 1.0;
-        painter.setPen(QPen(Theme::color(ColorRole::secondary), kFocusRingWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                                kChipRadius - 1, kChipRadius - 1);
-    }
+    painter.drawRoundedRect(box, kRadius, kRadius);
     if (!tab_) {
         return;
     }
@@ -135,6 +135,12 @@ void TabChip::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
         case Qt::Key_Space:
             callIfSet(hooks_.activated, tab_);
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            callIfSet(hooks_.stepFocus, tab_, event->key());
             return;
         case Qt::Key_Menu:
             callIfSet(hooks_.contextMenu, tab_, mapToGlobal(rect().bottomLeft()));

@@ -23,14 +23,20 @@ public:
         std::function<void(const TabModelPtr&)> closeClicked;
         // Enter or Space.
         std::function<void(const TabModelPtr&)> activated;
+        // Left, Right, Home or End: the focus moves to another tab.
+        std::function<void(const TabModelPtr&, int key)> stepFocus;
         std::function<void(TabChip*, Qt::FocusReason)> focusIn;
         std::function<void(TabChip*)> focusOut;
     };
+
+    static constexpr qreal kRadius = 8.0;
 
     TabChip(Hooks hooks, QWidget* parent);
 
     // The width a chip adds around its label: padding, and the close target when it has one.
     static int chromeWidth(bool canClose);
+    // Where the close target sits in a chip of this label width and height.
+    static QRect closeRect(int labelWidth, int chipHeight);
 
     const TabModelPtr& tab() const { return tab_; }
     bool isActive() const { return active_; }

@@ -11,7 +11,7 @@ int TabRowMetrics::measure(const QString& title) const {
     return static_cast<int>(std::ceil(metrics_.horizontalAdvance(title)));
 }
 
-void TabRowMetrics::remeasure(const TabList& previous, const TabList& current) {
+TabRowMetrics::Change TabRowMetrics::remeasure(const TabList& previous, const TabList& current) {
     static const std::vector<TabModelPtr> none;
     const auto& before = previous ? *previous : none;
     const auto& after = current ? *current : none;
@@ -37,6 +37,8 @@ void TabRowMetrics::remeasure(const TabList& previous, const TabList& current) {
     for (size_t i = head; i < labelWidths_.size(); ++i) {
         labelPrefix_[i + 1] = labelPrefix_[i] + labelWidths_[i];
     }
+    return {static_cast<qsizetype>(head), static_cast<qsizetype>(before.size() - head - tail),
+            static_cast<qsizetype>(after.size() - head - tail)};
 }
 
 int TabRowMetrics::chrome() const {

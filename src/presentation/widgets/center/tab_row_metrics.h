@@ -10,12 +10,19 @@
 
 class TabRowMetrics {
 public:
+    // What a remeasure found: from `first` on, `removed` records went and `added` came.
+    struct Change {
+        qsizetype first = 0;
+        qsizetype removed = 0;
+        qsizetype added = 0;
+    };
+
     explicit TabRowMetrics(const QFont& labelFont);
 
     // Follows the row from `previous` to `current`. Commands replace, insert or remove records
     // and share the rest, so the records that are the same pointers at both ends keep their
     // widths; only the middle is measured again.
-    void remeasure(const TabList& previous, const TabList& current);
+    Change remeasure(const TabList& previous, const TabList& current);
 
     qsizetype count() const { return static_cast<qsizetype>(labelWidths_.size()); }
     bool canClose() const { return count() > 1; }

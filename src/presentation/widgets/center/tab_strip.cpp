@@ -9,9 +9,11 @@
 #include <climits>
 #include <utility>
 
+#include "presentation/theme/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_flows.h"
+#include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/center/tab_tap_gesture.h"
 
@@ -24,6 +26,9 @@ constexpr int kScrollBarHeight = 3;
 // One notch of a mouse wheel scrolls this far.
 constexpr int kWheelNotch = 120;
 constexpr int kWheelStep = 48;
+// The keyboard focus ring: its width and its gap to the chip.
+constexpr int kFocusRingWidth = 2;
+constexpr int kFocusRingGap = 2;
 
 }  // namespace
 
@@ -35,7 +40,7 @@ TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
       viewport_(new QWidget(this)),
       scrollBar_(new QScrollBar(Qt::Horizontal, this)),
       flows_(new TabFlows(this, std::move(callbacks))),
-      taps_(new TabTapGesture([this](const TabModelPtr& tab) { select(tab); },
+      taps_(new TabTapGesture([this](const TabModelPtr& tab) { select(tab->id); },
                               [this](const TabModelPtr& tab) { flows_->showRenameDialog(tab); },
                               this)) {
     setObjectName(QStringLiteral("tabStrip"));
@@ -50,6 +55,9 @@ TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
     scrollBar_->setFixedHeight(kScrollBarHeight);
     scrollBar_->hide();
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this]() { layoutChips(); });
+    // A press whose release never comes (a dialog took it, the window went away) is forgotten;
+    // a tap already made still takes effect.
+    new DragEndGuard(this, [this]() { taps_->endPress(); });
 }
 
 TabStrip::~TabStrip() = default;
@@ -66,9 +74,11 @@ void TabStrip::setTabs(TabList tabs, const QString& activeTabId) {
         return;
     }
     TabList previous = std::exchange(tabs_, std::move(tabs));
-    activeTabId_ = activeTabId;
+    const QString previousActive = std::exchange(activeTabId_, activeTabId);
+    selectedSinceSync_.clear();
+    TabRowMetrics::Change change;
     if (listChanged) {
-        row_.remeasure(previous, tabs_);
+        change = row_.remeasure(previous, tabs_);
     }
     {
         const QSignalBlocker blocker(scrollBar_);
@@ -78,31 +88,40 @@ void TabStrip::setTabs(TabList tabs, const QString& activeTabId) {
         }
     }
     layoutChips();
+    if (listChanged) {
+        TabStripAccessibility::tabsChanged(*this, *previous, change);
+    }
+    if (activeChanged) {
+        TabStripAccessibility::activeChanged(*this, previousActive);
+    }
 }
 
-// The active tab is nearly always in view or just added at the end, so look there before
-// walking the whole list.
 qsizetype TabStrip::indexOfActive() const {
+    return indexOf(activeTabId_);
+}
+
+// The tab asked for is nearly always in view or just added at the end, so look there before
+// walking the whole list.
+qsizetype TabStrip::indexOf(const QString& id) const {
     const auto& tabs = *tabs_;
     const auto count = static_cast<qsizetype>(tabs.size());
     if (count == 0) {
         return -1;
     }
-    if (tabs.back()->id == activeTabId_) {
+    if (tabs.back()->id == id) {
         return count - 1;
     }
     for (const TabChip* chip : visibleChips_) {
         const TabModelPtr& tab = chip->tab();
-        if (tab && tab->id == activeTabId_) {
+        if (tab && tab->id == id) {
             const qsizetype at = row_.indexAt(chip->x() + scrollBar_->value());
             if (at < count && tabs[static_cast<size_t>(at)] == tab) {
                 return at;
             }
         }
     }
-    const auto found = std::find_if(tabs.begin(), tabs.end(), [this](const TabModelPtr& tab) {
-        return tab->id == activeTabId_;
-    });
+    const auto found = std::find_if(tabs.begin(), tabs.end(),
+                                    [&id](const TabModelPtr& tab) { return tab->id == id; });
     return found == tabs.end() ? -1 : static_cast<qsizetype>(found - tabs.begin());
 }
 
@@ -139,16 +158,16 @@ TabChip* TabStrip::takeChip(std::vector<TabChip*>& spare) {
         .pressed = [this](const TabModelPtr& tab) { taps_->press(tab); },
         .released = [this](const TabModelPtr& tab, bool inside) { taps_->release(tab, inside); },
         .doubleClicked = [this](const TabModelPtr& tab) { taps_->doubleClick(tab); },
-        .contextMenu = [this](const TabModelPtr& tab,
-                              QPoint globalPos) { flows_->showContextMenu(tab, tabs_, globalPos); },
-        .closeClicked =
-            [this](const TabModelPtr& tab) {
-                taps_->dropWaitingTap();
-                flows_->confirmClose(tab->id, tabs_);
+        .contextMenu =
+            [this](const TabModelPtr& tab, QPoint globalPos) {
+                fireWaitingTap();
+                flows_->showContextMenu(tab, tabs_, globalPos);
             },
-        .activated = [this](const TabModelPtr& tab) { select(tab); },
-        .focusIn = nullptr,
-        .focusOut = nullptr,
+        .closeClicked = [this](const TabModelPtr& tab) { requestClose(tab->id); },
+        .activated = [this](const TabModelPtr& tab) { activateTab(tab->id); },
+        .stepFocus = [this](const TabModelPtr& tab, int key) { stepFocus(tab, key); },
+        .focusIn = [this](TabChip* chip, Qt::FocusReason reason) { chipFocused(chip, reason); },
+        .focusOut = [this](TabChip*) { update(); },
     };
     return new TabChip(std::move(hooks), viewport_);
 }
@@ -156,6 +175,25 @@ TabChip* TabStrip::takeChip(std::vector<TabChip*>& spare) {
 // Places chips for the tabs in view only. A tab that already had a chip keeps it (so its
 // focus and a press in progress survive); chips of tabs that left the view are reused.
 void TabStrip::layoutChips() {
+    TabChip* focused = focusedChip();
+    const QString focusedId = focused && focused->tab() ? focused->tab()->id : QString();
+    placeChips();
+    if (focused && chipFor(focusedId) != focused) {
+        // The focused chip went, or shows another tab now: the focus goes to the active tab,
+        // never to nowhere.
+        refocusActive();
+    }
+    for (TabChip* chip : idleChips_) {
+        if (!chip->isHidden()) {
+            chip->hide();
+        }
+    }
+    if (focused) {
+        update();
+    }
+}
+
+void TabStrip::placeChips() {
     const auto& tabs = *tabs_;
     const auto count = static_cast<qsizetype>(tabs.size());
     const qint64 scroll = scrollBar_->value();
@@ -192,20 +230,121 @@ void TabStrip::layoutChips() {
     }
     std::sort(placed.begin(), placed.end());
 
-    const bool canClose = count > 1;
+    // One stop for Tab in the row: the active chip, or the first in view when the active tab
+    // is not; the arrow keys move among the tabs from there.
+    const auto stop = std::find_if(placed.begin(), placed.end(), [&](const auto& entry) {
+        return tabs[static_cast<size_t>(entry.first)]->id == activeTabId_;
+    });
+    const TabChip* tabStop = stop != placed.end() ? stop->second
+                             : placed.empty()     ? nullptr
+                                                  : placed.front().second;
+    const bool canClose = row_.canClose();
     visibleChips_.clear();
     for (const auto& [i, chip] : placed) {
         const TabModelPtr& tab = tabs[static_cast<size_t>(i)];
         chip->setGeometry(static_cast<int>(row_.chipLeft(i) - scroll), 0, row_.chipWidth(i),
                           viewport_->height());
         chip->present(tab, tab->id == activeTabId_, canClose, row_.labelWidth(i));
+        chip->setFocusPolicy(chip == tabStop ? Qt::TabFocus : Qt::NoFocus);
         chip->show();
         visibleChips_.push_back(chip);
     }
-    for (TabChip* chip : spare) {
-        chip->hide();
-        idleChips_.push_back(chip);
+    // Hidden by the caller, once the focus has left them.
+    idleChips_ = std::move(spare);
+}
+
+TabChip* TabStrip::focusedChip() const {
+    for (TabChip* chip : visibleChips_) {
+        if (chip->hasFocus()) {
+            return chip;
+        }
     }
+    return nullptr;
+}
+
+TabChip* TabStrip::chipFor(const QString& id) const {
+    for (TabChip* chip : visibleChips_) {
+        if (chip->tab() && chip->tab()->id == id) {
+            return chip;
+        }
+    }
+    return nullptr;
+}
+
+void TabStrip::refocusActive() {
+    const qsizetype active = indexOfActive();
+    if (active < 0) {
+        return;
+    }
+    TabChip* target = chipFor(activeTabId_);
+    if (!target) {
+        {
+            const QSignalBlocker blocker(scrollBar_);
+            scrollToIndex(active);
+        }
+        placeChips();
+        target = chipFor(activeTabId_);
+    }
+    if (target) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TabStrip::focusTab(qsizetype index) {
+    if (index < 0 || index >= static_cast<qsizetype>(tabs_->size())) {
+        return;
+    }
+    {
+        const QSignalBlocker blocker(scrollBar_);
+        scrollToIndex(index);
+    }
+    layoutChips();
+    if (TabChip* chip = chipFor((*tabs_)[static_cast<size_t>(index)]->id)) {
+        keyboardFocus_ = true;
+        chip->setFocus(Qt::OtherFocusReason);
+        update();
+    }
+}
+
+void TabStrip::stepFocus(const TabModelPtr& tab, int key) {
+    const qsizetype at = indexOf(tab->id);
+    const auto count = static_cast<qsizetype>(tabs_->size());
+    if (at < 0) {
+        return;
+    }
+    switch (key) {
+        case Qt::Key_Left:
+            focusTab(std::max<qsizetype>(0, at - 1));
+            return;
+        case Qt::Key_Right:
+            focusTab(std::min(count - 1, at + 1));
+            return;
+        case Qt::Key_Home:
+            focusTab(0);
+            return;
+        case Qt::Key_End:
+            focusTab(count - 1);
+            return;
+        default:
+            return;
+    }
+}
+
+void TabStrip::chipFocused(TabChip*, Qt::FocusReason reason) {
+    switch (reason) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            keyboardFocus_ = true;
+            break;
+        case Qt::MouseFocusReason:
+            keyboardFocus_ = false;
+            break;
+        default:
+            // Focus handed back by a dialog or a menu, or moved by the strip, keeps how it came.
+            break;
+    }
+    update();
 }
 
 void TabStrip::resizeEvent(QResizeEvent*) {
@@ -240,45 +379,83 @@ void TabStrip::wheelEvent(QWheelEvent* event) {
 void TabStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::color(ColorRole::surface));
+    const TabChip* focused = keyboardFocus_ ? focusedChip() : nullptr;
+    if (!focused) {
+        return;
+    }
+    // Material's focus indicator: a ring just outside the chip, drawn here because the chip
+    // has no room outside itself; the chip's own border keeps meaning "active".
+    const int reach = kFocusRingGap + kFocusRingWidth;
+    painter.setClipRect(QRect(viewport_->x() - reach, 0, viewport_->width() + 2 * reach, height()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::color(ColorRole::secondary), kFocusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal out = kFocusRingGap + kFocusRingWidth / 2.0;
+    const QRectF chip = QRectF(focused->geometry().translated(viewport_->pos()));
+    const qreal radius = TabChip::kRadius + out;
+    painter.drawRoundedRect(chip.adjusted(-out, -out, out, out), radius, radius);
 }
 
 // ---- Commands -----------------------------------------------------------------------------
 
-void TabStrip::select(const TabModelPtr& tab) {
-    callIfSet(callbacks_.onSelect, tab->id);
+void TabStrip::fireWaitingTap() {
+    taps_->fireWaitingTap();
+}
+
+void TabStrip::select(const QString& id) {
+    selectedSinceSync_ = id;
+    callIfSet(callbacks_.onSelect, id);
+}
+
+const QString& TabStrip::currentActiveId() const {
+    return selectedSinceSync_.isEmpty() ? activeTabId_ : selectedSinceSync_;
 }
 
 void TabStrip::activateNext() {
+    fireWaitingTap();
     const auto count = static_cast<qsizetype>(tabs_->size());
     if (count == 0) {
         return;
     }
-    const qsizetype at = indexOfActive();
+    const qsizetype at = indexOf(currentActiveId());
     const qsizetype next = at < 0 ? 0 : (at + 1) % count;
-    select((*tabs_)[static_cast<size_t>(next)]);
+    select((*tabs_)[static_cast<size_t>(next)]->id);
 }
 
 void TabStrip::activatePrevious() {
+    fireWaitingTap();
     const auto count = static_cast<qsizetype>(tabs_->size());
     if (count == 0) {
         return;
     }
-    const qsizetype at = indexOfActive();
+    const qsizetype at = indexOf(currentActiveId());
     const qsizetype previous = at < 0 ? count - 1 : (at + count - 1) % count;
-    select((*tabs_)[static_cast<size_t>(previous)]);
+    select((*tabs_)[static_cast<size_t>(previous)]->id);
 }
 
 void TabStrip::closeActiveTab() {
-    if (indexOfActive() >= 0) {
-        flows_->confirmClose(activeTabId_, tabs_);
+    fireWaitingTap();
+    if (indexOf(currentActiveId()) >= 0) {
+        flows_->confirmClose(currentActiveId(), tabs_);
     }
 }
 
 void TabStrip::renameActiveTab() {
-    const qsizetype at = indexOfActive();
+    fireWaitingTap();
+    const qsizetype at = indexOf(currentActiveId());
     if (at >= 0) {
         flows_->showRenameDialog((*tabs_)[static_cast<size_t>(at)]);
     }
+}
+
+void TabStrip::activateTab(const QString& id) {
+    fireWaitingTap();
+    select(id);
+}
+
+void TabStrip::requestClose(const QString& id) {
+    fireWaitingTap();
+    flows_->confirmClose(id, tabs_);
 }
 
 // ---- Read-only access -----------------------------------------------------------------------
@@ -293,4 +470,68 @@ QScrollBar* TabStripChips::scrollBar() const {
 
 qint64 TabStripChips::contentWidth() const {
     return strip_.row_.contentWidth();
+}
+
+const TabList& TabStripChips::tabs() const {
+    return strip_.tabs_;
+}
+
+qsizetype TabStripChips::indexOf(const QString& id, qsizetype hint) const {
+    const auto& tabs = *strip_.tabs_;
+    if (hint >= 0 && hint < static_cast<qsizetype>(tabs.size()) &&
+        tabs[static_cast<size_t>(hint)]->id == id) {
+        return hint;
+    }
+    return strip_.indexOf(id);
+}
+
+bool TabStripChips::isActive(qsizetype index) const {
+    return (*strip_.tabs_)[static_cast<size_t>(index)]->id == strip_.activeTabId_;
+}
+
+bool TabStripChips::canClose() const {
+    return strip_.row_.canClose();
+}
+
+QRect TabStripChips::chipRect(qsizetype index) const {
+    const qint64 left = strip_.row_.chipLeft(index) - strip_.scrollBar_->value();
+    const QRect viewport = strip_.viewport_->geometry();
+    const qint64 x = std::clamp<qint64>(left + viewport.x(), INT_MIN / 2, INT_MAX / 2);
+    return {static_cast<int>(x), viewport.y(), strip_.row_.chipWidth(index), viewport.height()};
+}
+
+QRect TabStripChips::closeRect(qsizetype index) const {
+    const QRect chip = chipRect(index);
+    return TabChip::closeRect(strip_.row_.labelWidth(index), chip.height())
+        .translated(chip.topLeft());
+}
+
+bool TabStripChips::isInView(qsizetype index) const {
+    const QRect chip = chipRect(index);
+    const QRect viewport = strip_.viewport_->geometry();
+    return strip_.isVisible() && chip.right() >= viewport.left() && chip.left() <= viewport.right();
+}
+
+TabChip* TabStripChips::chipFor(const QString& id) const {
+    return strip_.chipFor(id);
+}
+
+TabChip* TabStripChips::focusedChip() const {
+    return strip_.focusedChip();
+}
+
+bool TabStripChips::showsFocusRing() const {
+    return strip_.keyboardFocus_ && strip_.focusedChip();
+}
+
+TabStrip& TabStripChips::mutableStrip() const {
+    return const_cast<TabStrip&>(strip_);
+}
+
+void TabStripChips::activate(const QString& id) const {
+    mutableStrip().activateTab(id);
+}
+
+void TabStripChips::requestClose(const QString& id) const {
+    mutableStrip().requestClose(id);
 }

@@ -1,4 +1,6 @@
 #pragma once
+// The tab strip: the row of chips above the grid, its scrolling, and the keyboard commands on
+// the tabs; chips report gestures here and the strip turns them into tab commands and flows.
 
 #include <QString>
 #include <QWidget>
@@ -36,7 +38,9 @@ public:
     const TabList& tabs() const { return tabs_; }
     const QString& activeTabId() const { return activeTabId_; }
 
-    // Keyboard commands on the active tab, through the same flows as the chip gestures.
+    // Keyboard commands on the active tab, through the same flows as the chip gestures. A tap
+    // still waiting for the double-click interval takes effect first, so the command acts on
+    // the tab it made active.
     void activateNext();
     void activatePrevious();
     void closeActiveTab();
@@ -52,15 +56,33 @@ private:
 
     TabChip* takeChip(std::vector<TabChip*>& spare);
     void layoutChips();
+    void placeChips();
+    TabChip* focusedChip() const;
+    TabChip* chipFor(const QString& id) const;
+    void refocusActive();
+    void focusTab(qsizetype index);
+    void stepFocus(const TabModelPtr& tab, int key);
+    void chipFocused(TabChip* chip, Qt::FocusReason reason);
     qsizetype indexOfActive() const;
     void scrollToIndex(qsizetype index);
     void updateScrollRange();
 
-    void select(const TabModelPtr& tab);
+    // Every gesture and key goes through here first: a waiting tap is never lost.
+    void fireWaitingTap();
+    void select(const QString& id);
+    // What a tap, Enter or Space on a chip and the accessible press action do.
+    void activateTab(const QString& id);
+    // What the close icon and its accessible press action do.
+    void requestClose(const QString& id);
+    // The active tab as last asked for: a selection made since the last rebuild counts.
+    const QString& currentActiveId() const;
+    qsizetype indexOf(const QString& id) const;
 
     TabStripCallbacks callbacks_;
     TabList tabs_;
     QString activeTabId_;
+    // The tab last selected through the strip since the state it shows; empty when none.
+    QString selectedSinceSync_;
     TabRowMetrics row_;
 
     QWidget* viewport_;
@@ -70,4 +92,6 @@ private:
 
     TabFlows* flows_;
     TabTapGesture* taps_;
+    // The focus ring shows while the keyboard moved the focus into the row.
+    bool keyboardFocus_ = false;
 };

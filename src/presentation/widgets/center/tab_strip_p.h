@@ -1,11 +1,17 @@
 #pragma once
-// Read-only access to the chips a TabStrip shows, for the area's accessibility interfaces, tests
-// and benchmarks; not part of the widget's interface.
+// Read-only access to what a TabStrip shows, and the two commands assistive technology invokes,
+// for the area's accessibility interfaces, tests and benchmarks; not part of the widget's
+// interface.
 
 #include <QList>
+#include <QRect>
+#include <QString>
+
+#include "domain/models/tab_model.h"
 
 class QScrollBar;
 class QWidget;
+class TabChip;
 class TabStrip;
 
 class TabStripChips {
@@ -18,6 +24,38 @@ public:
     // Width of all chips and gaps together.
     qint64 contentWidth() const;
 
+    // The tabs as the strip shows them, and the index of one by id (-1 when absent); `hint` is
+    // where the caller last saw it, checked first.
+    const TabList& tabs() const;
+    qsizetype indexOf(const QString& id, qsizetype hint = -1) const;
+    bool isActive(qsizetype index) const;
+    bool canClose() const;
+    // The chip's box in the strip's coordinates, also for a tab out of view.
+    QRect chipRect(qsizetype index) const;
+    QRect closeRect(qsizetype index) const;
+    // Whether any part of the chip lies in the visible part of the row.
+    bool isInView(qsizetype index) const;
+    // The chip showing this tab, or null when the tab is out of view.
+    TabChip* chipFor(const QString& id) const;
+    TabChip* focusedChip() const;
+    // Whether the keyboard focus ring shows around the focused chip.
+    bool showsFocusRing() const;
+
+    // Activates the tab as a tap does; asks to close it as its close icon does.
+    void activate(const QString& id) const;
+    void requestClose(const QString& id) const;
+
 private:
+    TabStrip& mutableStrip() const;
+
     const TabStrip& strip_;
 };
+
+class QAccessibleEvent;
+
+namespace TabStripAccessibility {
+// Hands the strip's accessibility events to `sink` instead of the bridge, and builds them even
+// where no bridge made accessibility active (the offscreen platform, where Qt drops every event
+// before an update handler sees it); null goes back to the bridge. For tests.
+void setEventSink(void (*sink)(QAccessibleEvent*));
+}  // namespace TabStripAccessibility

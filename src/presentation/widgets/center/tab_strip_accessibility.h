@@ -1,0 +1,29 @@
+#pragma once
+// What a screen reader sees of the tab strip: a page tab list holding every tab (made only when
+// asked for), each tab's close button, and the events that tell a listener what changed.
+
+#include <QString>
+#include <vector>
+
+#include "domain/models/tab_model.h"
+#include "presentation/widgets/center/tab_row_metrics.h"
+
+class TabStrip;
+
+// Installs the factories that give TabStrip and its chips their accessible interfaces.
+// Idempotent. Call it before the first strip exists: Qt keeps the first interface it makes for an
+// object, so a factory installed after the strip was first queried is never used for it.
+void installTabStripAccessibility();
+
+// What the strip tells assistive technology after it showed a new state. Each costs nothing
+// while accessibility is off, and only what changed while it is on: a tab's interface is made
+// for an event only when a listener must hear about that tab.
+namespace TabStripAccessibility {
+
+// The list went from `previous` to what the strip shows now, changed as `change` says.
+void tabsChanged(TabStrip& strip, const std::vector<TabModelPtr>& previous,
+                 const TabRowMetrics::Change& change);
+// The active tab was `previousActive` and is now the strip's active tab.
+void activeChanged(TabStrip& strip, const QString& previousActive);
+
+}  // namespace TabStripAccessibility
