@@ -8,13 +8,10 @@
 
 namespace TestSupport {
 
-// The visible dialog of the application, or null. Dialogs belong to the window they cover, so
-// they are found among the children of the top-level widgets.
+// The visible dialog of the application, or null. Dialogs are overlays inside the window they
+// cover, never windows of their own, so they are found among the windows' children.
 inline MaterialDialog* openDialog() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* dialog = qobject_cast<MaterialDialog*>(top); dialog && dialog->isVisible()) {
-            return dialog;
-        }
         for (auto* dialog : top->findChildren<MaterialDialog*>()) {
             if (dialog->isVisible()) {
                 return dialog;
