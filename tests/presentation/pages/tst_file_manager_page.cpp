@@ -76,6 +76,10 @@ private slots:
         page().resize(1000, 600);
         app_->show();
         QVERIFY(QTest::qWaitForWindowExposed(&page()));
+        // Shortcuts reach only the active window; on X11 without a window manager nothing
+        // activates a new window by itself.
+        page().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page()));
     }
 
     void cleanup() {
