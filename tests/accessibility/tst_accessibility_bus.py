@@ -20,7 +20,7 @@ BINARY = None
 ADD_ITEM = "コンテンツ追加（2x2）"
 OPEN_LEFT = "左サイドバーを開く"
 HANDLE = re.compile(r"^サイドバーの幅")
-PANEL_LIST = re.compile(r"パネル")
+GRID = "グリッドワークスペース"
 
 
 class BusTest(unittest.TestCase):
@@ -60,10 +60,7 @@ class BusTest(unittest.TestCase):
         return [n.name for n in self.page_tabs() if "selected" in n.states]
 
     def grid(self):
-        lists = [n for n in self.s.find_all("list") if n.name == "" or "グリッド" in n.name
-                 or "ワークスペース" in n.name]
-        self.assertTrue(lists, self.s.dump())
-        return lists[0]
+        return self.s.find("list", GRID)
 
     # ---- the tab strip
 
@@ -117,7 +114,7 @@ class BusTest(unittest.TestCase):
         self.assertEqual(item.role, "list item")
         self.assertEqual(item.name, "Item 1")
         self.assertIn("selected", item.states)
-        self.assertRegex(item.description, r"列 0.*行 0.*幅 2.*高さ 2")
+        self.assertEqual(item.description, "列 1、行 1、幅 2、高さ 2")
         self.assertIn("Item 1", grid.description)
         x, y, w, h = item.extents
         self.assertGreater(w, 0)
@@ -127,11 +124,11 @@ class BusTest(unittest.TestCase):
         self.assertEqual([("selected" in c.states) for c in grid.children], [False, True])
 
         # Into the grid: Ctrl+Left picks the neighbour, arrows move it, Shift+arrows resize it.
-        self.tab_to_role("list")
+        self.tab_into_grid()
         s.key("ctrl+Left")
         self.wait(lambda: "selected" in self.grid().children[0].states, "Item 1 active")
         s.key("Down")
-        self.wait(lambda: re.search(r"行 1", self.grid().children[0].description),
+        self.wait(lambda: re.search(r"行 2", self.grid().children[0].description),
                   "Item 1 one row down")
         s.key("shift+Down")
         self.wait(lambda: re.search(r"高さ 3", self.grid().children[0].description),
@@ -145,13 +142,15 @@ class BusTest(unittest.TestCase):
         return grid if len(grid.children) >= count and len(
             [c for c in grid.children if c.role == "list item"]) == count else None
 
-    def tab_to_role(self, role, limit=80):
+    def tab_into_grid(self, limit=80):
+        """Presses Tab until the grid or one of its items has the keyboard focus."""
         for _ in range(limit):
             node = self.s.focused()
-            if node is not None and node.role == role:
+            if node is not None and (node.role == "list" and node.name == GRID
+                                     or node.role == "list item" and node.name.startswith("Item")):
                 return node
             self.s.key("Tab")
-        self.fail(f"Tab never reached a {role}\n{self.s.dump()}")
+        self.fail(f"Tab never reached the grid\n{self.s.dump()}")
 
     # ---- the sidebars
 
@@ -195,9 +194,9 @@ class BusTest(unittest.TestCase):
         self.wait(lambda: s.find(None, HANDLE).value[0] == 180, "the width 180")
 
     def panel_rows(self):
-        """The rows of the open left sidebar's panel list, top to bottom."""
-        panel_list = self.s.find("list", PANEL_LIST)
-        return [n for n in panel_list.children if n.role == "list item"]
+        """The panel rows of the open sidebars, top to bottom: list items that describe their
+        kind and id."""
+        return [n for n in self.s.find_all("list item") if n.description.startswith("type: ")]
 
 
 if __name__ == "__main__":
