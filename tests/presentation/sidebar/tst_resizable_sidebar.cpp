@@ -340,6 +340,236 @@ private slots:
                  (QStringList{QStringLiteral("x"), QStringLiteral("開いている項目"),
                               QStringLiteral("ファイル履歴"), QStringLiteral("ショートカット")}));
     }
+
+    // A drag whose release never comes ends where it stands; the next press starts afresh from
+    // the width reached, so the second drag adds to it instead of to the width before the first.
+    void lostReleaseEndsTheDrag_data() {
+        QTest::addColumn<SidebarSide>("side");
+        QTest::addColumn<QString>("interruption");
+        QTest::addColumn<double>("afterFirst");
+        QTest::addColumn<double>("afterSecond");
+        for (const char* how : {"hide", "deactivate", "interruptAll", "newPress"}) {
+            QTest::addRow("left, %s", how)
+                << SidebarSide::left << QString::fromLatin1(how) << 310.0 << 320.0;
+            QTest::addRow("right, %s", how)
+                << SidebarSide::right << QString::fromLatin1(how) << 210.0 << 200.0;
+        }
+    }
+
+    void lostReleaseEndsTheDrag() {
+        QFETCH(SidebarSide, side);
+        QFETCH(QString, interruption);
+        QFETCH(double, afterFirst);
+        QFETCH(double, afterSecond);
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowActive(&h));
+        toggle(h, side);
+        ResizableSidebar* sidebar = h.sidebar(side);
+        QWidget* handle = widgetNamed(sidebar, "resizeHandle");
+
+        const QPoint press = handle->mapToGlobal(QPoint(2, 200));
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFromGlobal(press));
+        QTest::mouseMove(handle, handle->mapFromGlobal(press + QPoint(50, 0)));
+        TestSupport::settle();
+        QCOMPARE(widthOf(h.state(), side), afterFirst);
+        QVERIFY(sidebar->isDragging());
+
+        if (interruption != QLatin1String("newPress")) {
+            QVERIFY(h.interruptDrag(interruption));
+            QVERIFY(!sidebar->isDragging());
+            TestSupport::settle();
+            QCOMPARE(widthOf(h.state(), side), afterFirst);
+        }
+        // The second drag; its press is the new press that ends a drag still recorded.
+        const QPoint again = handle->mapToGlobal(QPoint(2, 300));
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFromGlobal(again));
+        QVERIFY(!sidebar->isDragging());
+        QTest::mouseMove(handle, handle->mapFromGlobal(again + QPoint(10, 0)));
+        QTest::mouseRelease(handle, Qt::LeftButton, {},
+                            handle->mapFromGlobal(again + QPoint(10, 0)));
+        TestSupport::settle();
+        QCOMPARE(widthOf(h.state(), side), afterSecond);
+        QVERIFY(!sidebar->isDragging());
+    }
+
+    // A screen reader reads the width as the handle's value, with its bounds, and sets it through
+    // the width command. (Value-change events reach only an active bridge, which the offscreen
+    // platform never has; the bus suite hears them.)
+    void handleExposesTheWidthAsItsValue() {
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h));
+        toggle(h, SidebarSide::left);
+        QWidget* handle = widgetNamed(h.sidebar(SidebarSide::left), "resizeHandle");
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(handle);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Separator);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("サイドバーの幅"));
+        QVERIFY(accessible->state().focusable);
+        QAccessibleValueInterface* value = accessible->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toDouble(), 260.0);
+        QCOMPARE(value->minimumValue().toDouble(), 180.0);
+        QCOMPARE(value->maximumValue().toDouble(), 500.0);
+
+        h.controller().setLeftSidebarWidth(333);
+        TestSupport::settle();
+        QCOMPARE(value->currentValue().toDouble(), 333.0);
+        handle->setFocus(Qt::TabFocusReason);
+        QVERIFY(accessible->state().focused);
+
+        // Set by the tool: through the width command, clamped as a drag is.
+        h.log.clear();
+        value->setCurrentValue(900.0);
+        QCOMPARE(h.log, QStringList{QStringLiteral("widthLeft(500)")});
+    }
+
+    void handleKeys_data() {
+        QTest::addColumn<SidebarSide>("side");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("reported");
+        QTest::newRow("left, Right widens")
+            << SidebarSide::left << 260.0 << int(Qt::Key_Right) << 270.0;
+        QTest::newRow("left, Left narrows")
+            << SidebarSide::left << 260.0 << int(Qt::Key_Left) << 250.0;
+        QTest::newRow("right, Left widens")
+            << SidebarSide::right << 260.0 << int(Qt::Key_Left) << 270.0;
+        QTest::newRow("right, Right narrows")
+            << SidebarSide::right << 260.0 << int(Qt::Key_Right) << 250.0;
+        QTest::newRow("left, Home: the least")
+            << SidebarSide::left << 260.0 << int(Qt::Key_Home) << 180.0;
+        QTest::newRow("right, End: the most")
+            << SidebarSide::right << 260.0 << int(Qt::Key_End) << 500.0;
+        QTest::newRow("left, Right at the most stays")
+            << SidebarSide::left << 500.0 << int(Qt::Key_Right) << 500.0;
+        QTest::newRow("right, Right at the least stays")
+            << SidebarSide::right << 180.0 << int(Qt::Key_Right) << 180.0;
+        QTest::newRow("left, 5 px from the least")
+            << SidebarSide::left << 185.0 << int(Qt::Key_Left) << 180.0;
+    }
+
+    void handleKeys() {
+        QFETCH(SidebarSide, side);
+        QFETCH(double, start);
+        QFETCH(int, key);
+        QFETCH(double, reported);
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowActive(&h));
+        toggle(h, side);
+        side == SidebarSide::left ? h.controller().setLeftSidebarWidth(start)
+                                  : h.controller().setRightSidebarWidth(start);
+        TestSupport::settle();
+        QWidget* handle = widgetNamed(h.sidebar(side), "resizeHandle");
+        handle->setFocus(Qt::TabFocusReason);
+        QVERIFY(handle->hasFocus());
+        h.log.clear();
+        QTest::keyClick(handle, static_cast<Qt::Key>(key));
+        QCOMPARE(h.log,
+                 QStringList{QStringLiteral("width%1(%2)").arg(sideName(side)).arg(reported)});
+        TestSupport::settle();
+        QCOMPARE(widthOf(h.state(), side), reported);
+        QVERIFY(handle->hasFocus());
+    }
+
+    // Tab visits the header, the rows and the handle in the order they stand, and a focus that
+    // came by key shows the ring around its control.
+    void tabOrderAndFocusRing_data() {
+        QTest::addColumn<SidebarSide>("side");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("left") << SidebarSide::left
+                              << QStringList{
+                                     QStringLiteral("addButton"), QStringLiteral("closeButton"),
+                                     QStringLiteral("row0"),      QStringLiteral("row1"),
+                                     QStringLiteral("row2"),      QStringLiteral("resizeHandle")};
+        QTest::newRow("right") << SidebarSide::right
+                               << QStringList{QStringLiteral("resizeHandle"),
+                                              QStringLiteral("closeButton"),
+                                              QStringLiteral("addButton"), QStringLiteral("row0")};
+    }
+
+    void tabOrderAndFocusRing() {
+        QFETCH(SidebarSide, side);
+        QFETCH(QStringList, stops);
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowActive(&h));
+        toggle(h, side);
+        ResizableSidebar* sidebar = h.sidebar(side);
+        const SidebarItemList& items =
+            side == SidebarSide::left ? h.state().leftSidebarItems : h.state().rightSidebarItems;
+        const auto stopNamed = [&](const QString& name) -> QWidget* {
+            if (name.startsWith(QLatin1String("row"))) {
+                const auto index = name.mid(3).toULongLong();
+                for (QWidget* row : sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"))) {
+                    if (row->property("panelId") == items->at(index)->id) {
+                        return row;
+                    }
+                }
+                return nullptr;
+            }
+            return widgetNamed(sidebar, name.toLatin1().constData());
+        };
+        QWidget* first = stopNamed(stops.first());
+        first->setFocus(Qt::TabFocusReason);
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* expected = stopNamed(stops[i]);
+            QVERIFY2(QApplication::focusWidget() == expected, qPrintable(stops[i]));
+            // Rows and the handle have no focus state of their own: the ring stands 2 px outside
+            // them, drawn by a parent, never by the control.
+            if (stops[i].endsWith(QLatin1String("Button"))) {
+                continue;
+            }
+            QWidget* ring = nullptr;
+            for (QWidget* candidate : h.findChildren<QWidget*>(QStringLiteral("focusRing"))) {
+                if (candidate->isVisible()) {
+                    QVERIFY2(!ring, "one ring at a time");
+                    ring = candidate;
+                }
+            }
+            QVERIFY2(ring, qPrintable(stops[i]));
+            QVERIFY(!expected->isAncestorOf(ring));
+            const QRect around(expected->mapTo(ring->parentWidget(), QPoint(0, 0)),
+                               expected->size());
+            QCOMPARE(ring->geometry(), around.adjusted(-4, -4, 4, 4));
+        }
+    }
+
+    // Focus never falls to nowhere: opened by key, the keyboard goes on into the sidebar; closed
+    // with the focus inside, it comes back to the rail's button.
+    void focusFollowsOpenAndClose_data() {
+        QTest::addColumn<SidebarSide>("side");
+        QTest::addColumn<QString>("firstControl");
+        QTest::newRow("left: the add menu first")
+            << SidebarSide::left << QStringLiteral("addButton");
+        QTest::newRow("right: the close button first")
+            << SidebarSide::right << QStringLiteral("closeButton");
+    }
+
+    void focusFollowsOpenAndClose() {
+        QFETCH(SidebarSide, side);
+        QFETCH(QString, firstControl);
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowActive(&h));
+        ResizableSidebar* sidebar = h.sidebar(side);
+        QToolButton* open = buttonNamed(sidebar, "openButton");
+        open->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open, Qt::Key_Space);
+        TestSupport::settle();
+        QVERIFY(sidebar->panel());
+        QCOMPARE(QApplication::focusWidget(), widgetNamed(sidebar, qPrintable(firstControl)));
+
+        QToolButton* close = buttonNamed(sidebar, "closeButton");
+        close->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(close, Qt::Key_Space);
+        TestSupport::settle();
+        QVERIFY(!sidebar->panel());
+        QCOMPARE(QApplication::focusWidget(), open);
+    }
 };
 
 QTEST_MAIN(TstResizableSidebar)

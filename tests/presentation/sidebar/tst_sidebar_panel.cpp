@@ -1,11 +1,15 @@
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
 
+#include "presentation/widgets/sidebar/panel_row.h"
 #include "sidebar_harness.h"
 
 namespace {
@@ -101,10 +105,12 @@ private slots:
                          f.id(i).right(4));
             QToolButton* edit = f.button(f.id(i), "editButton");
             QToolButton* remove = f.button(f.id(i), "deleteButton");
-            QCOMPARE(edit->accessibleName(), QStringLiteral("リネーム"));
+            QCOMPARE(edit->toolTip(), QStringLiteral("リネーム"));
+            QCOMPARE(edit->accessibleName(), QStringLiteral("リネーム ") + initial[i]);
             QCOMPARE(edit->property("iconName").toString(), QStringLiteral("edit"));
             QCOMPARE(edit->iconSize(), QSize(18, 18));
-            QCOMPARE(remove->accessibleName(), QStringLiteral("削除"));
+            QCOMPARE(remove->toolTip(), QStringLiteral("削除"));
+            QCOMPARE(remove->accessibleName(), QStringLiteral("削除 ") + initial[i]);
             QCOMPARE(remove->property("iconName").toString(), QStringLiteral("close"));
             QCOMPARE(remove->iconSize(), QSize(18, 18));
             QVERIFY(row->findChild<QWidget*>(QStringLiteral("dragHandle"))->isVisible());
@@ -455,6 +461,235 @@ private slots:
         }
         QCOMPARE(f.row(renamed)->accessibleName(), QStringLiteral("Renamed"));
         QCOMPARE(f.rowIds(), f.ids());
+    }
+
+    // A row drag whose release never comes ends without a drop: no line, no lifted row, no move;
+    // the next drag starts afresh.
+    void lostReleaseEndsTheRowDrag_data() {
+        QTest::addColumn<QString>("interruption");
+        for (const char* how : {"hide", "deactivate", "interruptAll", "newPress"}) {
+            QTest::newRow(how) << QString::fromLatin1(how);
+        }
+    }
+
+    void lostReleaseEndsTheRowDrag() {
+        QFETCH(QString, interruption);
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QStringList before = f.ids();
+        QList<QWidget*> rows = f.rows();
+        auto* first = qobject_cast<PanelRow*>(rows[0]);
+        QVERIFY(first);
+        QWidget* indicator = f.sidebar->findChild<QWidget*>(QStringLiteral("dropIndicator"));
+        const QPoint press = first->mapToGlobal(first->rect().center());
+        const QPoint belowAll = rows[2]->mapToGlobal(QPoint(4, rows[2]->height() - 2));
+        QTest::mousePress(first, Qt::LeftButton, {}, first->mapFromGlobal(press));
+        QTest::mouseMove(first, first->mapFromGlobal(press + QPoint(0, 12)));
+        QTest::mouseMove(first, first->mapFromGlobal(belowAll));
+        QVERIFY(indicator->isVisible());
+        QVERIFY(first->isLifted());
+
+        // The last row is dragged to the top next.
+        QWidget* last = rows[2];
+        const QPoint lastPress = last->mapToGlobal(last->rect().center());
+        if (interruption != QLatin1String("newPress")) {
+            QVERIFY(f.h.interruptDrag(interruption));
+            QVERIFY(!indicator->isVisible());
+            QVERIFY(!first->isLifted());
+            // A release of the old drag that arrives late drops nothing.
+            QTest::mouseRelease(first, Qt::LeftButton, {}, first->mapFromGlobal(belowAll));
+        }
+        QTest::mousePress(last, Qt::LeftButton, {}, last->mapFromGlobal(lastPress));
+        QVERIFY(!indicator->isVisible());
+        QVERIFY(!first->isLifted());
+        QVERIFY(f.h.log.isEmpty());
+
+        const QPoint top = rows[0]->mapToGlobal(QPoint(4, 2));
+        QTest::mouseMove(last, last->mapFromGlobal(lastPress - QPoint(0, 12)));
+        QTest::mouseMove(last, last->mapFromGlobal(top));
+        QCOMPARE(indicator->property("dropIndex").toInt(), 0);
+        QTest::mouseRelease(last, Qt::LeftButton, {}, last->mapFromGlobal(top));
+        QCOMPARE(f.h.log, QStringList{QStringLiteral("moveLeft(2,0)")});
+        TestSupport::settle();
+        QCOMPARE(f.ids(), (QStringList{before[2], before[0], before[1]}));
+        QCOMPARE(f.rowIds(), f.ids());
+        QVERIFY(!indicator->isVisible());
+        for (QWidget* row : f.rows()) {
+            QVERIFY(!qobject_cast<PanelRow*>(row)->isLifted());
+        }
+    }
+
+    // The row's keys run the same commands as its buttons and its drag.
+    void rowKeys_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        // A and B stand for the ids of rows 0 and 1.
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("editing");
+        const int none = Qt::NoModifier;
+        const int alt = Qt::AltModifier;
+        QTest::newRow("F2 opens the editor")
+            << 1 << int(Qt::Key_F2) << none << QStringList{} << true;
+        QTest::newRow("Delete removes") << 1 << int(Qt::Key_Delete) << none
+                                        << QStringList{QStringLiteral("removeLeft(B)")} << false;
+        QTest::newRow("Alt+Down moves one place down")
+            << 0 << int(Qt::Key_Down) << alt << QStringList{QStringLiteral("moveLeft(0,1)")}
+            << false;
+        QTest::newRow("Alt+Up moves one place up")
+            << 2 << int(Qt::Key_Up) << alt << QStringList{QStringLiteral("moveLeft(2,1)")} << false;
+        QTest::newRow("Alt+Up on the first: nothing")
+            << 0 << int(Qt::Key_Up) << alt << QStringList{} << false;
+        QTest::newRow("Alt+Down on the last: nothing")
+            << 2 << int(Qt::Key_Down) << alt << QStringList{} << false;
+        QTest::newRow("Down without Alt: nothing")
+            << 0 << int(Qt::Key_Down) << none << QStringList{} << false;
+    }
+
+    void rowKeys() {
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, editing);
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QString id = f.id(row);
+        QStringList expected;
+        for (QString call : calls) {
+            expected << call.replace(QLatin1String("(B"), QStringLiteral("(") + f.id(1));
+        }
+        QWidget* target = f.row(id);
+        target->setFocus(Qt::TabFocusReason);
+        QVERIFY(target->hasFocus());
+        QTest::keyClick(target, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QCOMPARE(f.h.log, expected);
+        QCOMPARE(f.sidebar->panel()->editingId(),
+                 editing ? std::optional<QString>(id) : std::nullopt);
+        TestSupport::settle();
+        QCOMPARE(f.rowIds(), f.ids());
+        // Tab walks the rows in the order they stand, also after a move.
+        const QList<QWidget*> shown = f.rows();
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            QCOMPARE(shown[i - 1]->nextInFocusChain(), shown[i]);
+        }
+        if (editing) {
+            QTRY_VERIFY(f.editor()->hasFocus());
+            QTest::keyClicks(f.editor(), QStringLiteral("Notes"));
+            QTest::keyClick(f.editor(), Qt::Key_Return);
+            QCOMPARE(f.h.log, QStringList{QStringLiteral("renameLeft(%1,Notes)").arg(id)});
+        } else if (calls.isEmpty() || calls.first().startsWith(QLatin1String("move"))) {
+            // A move keeps the focus on the moved row.
+            QCOMPARE(QApplication::focusWidget(), f.row(id));
+        }
+    }
+
+    // The window's F2 (rename the tab) and Delete belong to the row while it has the focus; an
+    // open editor keeps its own keys.
+    void rowKeysComeBeforeTheWindowsShortcuts_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("F2") << int(Qt::Key_F2);
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+    }
+
+    void rowKeysComeBeforeTheWindowsShortcuts() {
+        QFETCH(int, key);
+        OpenLeft f;
+        QVERIFY(f.start());
+        auto* windowAction = new QAction(&f.h);
+        windowAction->setShortcut(QKeySequence(key));
+        f.h.addAction(windowAction);
+        QSignalSpy triggered(windowAction, &QAction::triggered);
+        const QString id = f.id(0);
+        QWidget* row = f.row(id);
+        row->setFocus(Qt::TabFocusReason);
+
+        QTest::keyClick(row, static_cast<Qt::Key>(key));
+        QCOMPARE(triggered.count(), 0);
+        if (key == Qt::Key_F2) {
+            QCOMPARE(f.sidebar->panel()->editingId(), id);
+            QTRY_VERIFY(f.editor()->hasFocus());
+            // Delete inside the editor deletes text, not the panel.
+            QTest::keyClicks(f.editor(), QStringLiteral("ab"));
+            QTest::keyClick(f.editor(), Qt::Key_Home);
+            QTest::keyClick(f.editor(), Qt::Key_Delete);
+            QCOMPARE(f.editor()->text(), QStringLiteral("b"));
+            QVERIFY(f.h.log.isEmpty());
+        } else {
+            QCOMPARE(f.h.log, QStringList{QStringLiteral("removeLeft(%1)").arg(id)});
+        }
+        // Without a row in focus the window's shortcut works as before.
+        QWidget* header = f.sidebar->findChild<QWidget*>(QStringLiteral("addButton"));
+        header->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(header, static_cast<Qt::Key>(key));
+        QCOMPARE(triggered.count(), 1);
+    }
+
+    // After a delete by key the focus goes to the row that took the place, else the one above,
+    // else the header's add button.
+    void focusAfterDelete_data() {
+        QTest::addColumn<int>("panels");
+        QTest::addColumn<int>("deleted");
+        // Index in the list before the delete; -1: the add button.
+        QTest::addColumn<int>("focused");
+        QTest::newRow("first: the next one takes its place") << 3 << 0 << 1;
+        QTest::newRow("middle: the next one takes its place") << 3 << 1 << 2;
+        QTest::newRow("last: the one above") << 3 << 2 << 1;
+        QTest::newRow("the only one: the add button") << 1 << 0 << -1;
+    }
+
+    void focusAfterDelete() {
+        QFETCH(int, panels);
+        QFETCH(int, deleted);
+        QFETCH(int, focused);
+        OpenLeft f;
+        QVERIFY(f.start());
+        while (static_cast<int>(f.h.state().leftSidebarItems->size()) > panels) {
+            f.h.controller().removeLeftSidebarItem(f.id(0));
+        }
+        TestSupport::settle();
+        const QStringList ids = f.ids();
+        QWidget* row = f.row(ids[deleted]);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Delete);
+        TestSupport::settle();
+        QWidget* expected = focused < 0
+                                ? f.sidebar->findChild<QWidget*>(QStringLiteral("addButton"))
+                                : f.row(ids[focused]);
+        QVERIFY(expected);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+
+    // Every control a listener can reach is named, and a row's buttons say which panel they
+    // act on after their own name.
+    void everyControlIsNamed() {
+        OpenLeft f;
+        QVERIFY(f.start());
+        const QString id = f.id(0);
+        QWidget* row = f.row(id);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(row);
+        QCOMPARE(accessible->role(), QAccessible::ListItem);
+        QVERIFY(accessible->text(QAccessible::Name).startsWith(QStringLiteral("検索")));
+        QVERIFY(accessible->state().focusable);
+        QCOMPARE(f.button(id, "editButton")->accessibleName(), QStringLiteral("リネーム 検索"));
+        QCOMPARE(f.button(id, "editButton")->toolTip(), QStringLiteral("リネーム"));
+        QCOMPARE(f.button(id, "deleteButton")->accessibleName(), QStringLiteral("削除 検索"));
+        f.h.controller().renameLeftSidebarItem(id, QStringLiteral("メモ"));
+        TestSupport::settle();
+        QCOMPARE(f.button(id, "deleteButton")->accessibleName(), QStringLiteral("削除 メモ"));
+
+        QTest::mouseDClick(row, Qt::LeftButton);
+        for (QWidget* widget : f.h.findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus) {
+                continue;
+            }
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(control);
+            QVERIFY2(!control->text(QAccessible::Name).isEmpty(),
+                     qPrintable(widget->objectName() + QLatin1Char(' ') +
+                                QString::fromLatin1(widget->metaObject()->className())));
+        }
     }
 
 private:

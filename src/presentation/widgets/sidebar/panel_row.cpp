@@ -1,6 +1,7 @@
 #include "presentation/widgets/sidebar/panel_row.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,9 +19,35 @@ constexpr int kHandleIcon = 24;
 constexpr int kTitleLineHeight = 28;
 constexpr int kSubtitleLineHeight = 16;
 
+const QString kEditName = QStringLiteral("リネーム");
+const QString kDeleteName = QStringLiteral("削除");
+
 QString subtitleOf(const SidebarItem& item) {
     return QStringLiteral("type: ") + SidebarSectionTypeLabel::title(item.type) +
            QStringLiteral(" / id: ") + item.id.right(4);
+}
+
+enum class RowKey { none, rename, remove, up, down };
+
+RowKey rowKeyOf(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        if (key.key() == Qt::Key_F2) {
+            return RowKey::rename;
+        }
+        if (key.key() == Qt::Key_Delete) {
+            return RowKey::remove;
+        }
+    }
+    if (modifiers == Qt::AltModifier) {
+        if (key.key() == Qt::Key_Up) {
+            return RowKey::up;
+        }
+        if (key.key() == Qt::Key_Down) {
+            return RowKey::down;
+        }
+    }
+    return RowKey::none;
 }
 
 }  // namespace
@@ -95,8 +122,8 @@ PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
     setObjectName(QStringLiteral("panelRow"));
     setProperty("panelId", id_);
     setAttribute(Qt::WA_Hover, false);
-    // The list stacks its rows at their own height; a tall list area leaves space below them.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The row's keys stand for its buttons, which a pointer or an assistive tool presses.
+    setFocusPolicy(Qt::TabFocus);
 
     title_ = new TextLine(Theme::titleSmall(), ColorRole::onSurface, kTitleLineHeight, this);
     title_->setObjectName(QStringLiteral("panelTitle"));
@@ -105,14 +132,18 @@ PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
                              this, Qt::ElideMiddle);
     subtitle_->setObjectName(QStringLiteral("panelSubtitle"));
 
-    auto* edit = new SidebarIconButton(QStringLiteral("edit"), QStringLiteral("リネーム"),
-                                       kSmallIcon, kSmallButton, this);
+    auto* edit =
+        new SidebarIconButton(QStringLiteral("edit"), kEditName, kSmallIcon, kSmallButton, this);
     edit->setObjectName(QStringLiteral("editButton"));
+    edit->setFocusPolicy(Qt::NoFocus);
     connect(edit, &QToolButton::clicked, this, &PanelRow::editRequested);
-    auto* remove = new SidebarIconButton(QStringLiteral("close"), QStringLiteral("削除"),
-                                         kSmallIcon, kSmallButton, this);
+    editButton_ = edit;
+    auto* remove =
+        new SidebarIconButton(QStringLiteral("close"), kDeleteName, kSmallIcon, kSmallButton, this);
     remove->setObjectName(QStringLiteral("deleteButton"));
+    remove->setFocusPolicy(Qt::NoFocus);
     connect(remove, &QToolButton::clicked, this, &PanelRow::removeRequested);
+    deleteButton_ = remove;
     auto* handle = new QLabel(this);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setPixmap(handlePixmap);
@@ -147,6 +178,10 @@ void PanelRow::setItem(const SidebarItemPtr& item, const QString& label) {
     title_->setText(label);
     subtitle_->setText(subtitleOf(*item));
     setAccessibleName(label);
+    setAccessibleDescription(subtitle_->text());
+    // A listener hears which panel a button acts on.
+    editButton_->setAccessibleName(kEditName + QLatin1Char(' ') + label);
+    deleteButton_->setAccessibleName(kDeleteName + QLatin1Char(' ') + label);
 }
 
 void PanelRow::showEditor(QWidget* editor) {
@@ -168,6 +203,51 @@ void PanelRow::setLifted(bool lifted) {
     }
     lifted_ = lifted;
     update();
+}
+
+bool PanelRow::event(QEvent* event) {
+    // F2 and Delete are the row's while it has the focus, before any shortcut of the window;
+    // while its editor is open, the keys are the editor's.
+    if (event->type() == QEvent::ShortcutOverride && !editor_ &&
+        rowKeyOf(*static_cast<QKeyEvent*>(event)) != RowKey::none) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PanelRow::keyPressEvent(QKeyEvent* event) {
+    if (editor_) {
+        event->ignore();
+        return;
+    }
+    switch (rowKeyOf(*event)) {
+        case RowKey::rename:
+            emit editRequested();
+            return;
+        case RowKey::remove:
+            emit removeRequested();
+            return;
+        case RowKey::up:
+            emit moveRequested(-1);
+            return;
+        case RowKey::down:
+            emit moveRequested(1);
+            return;
+        case RowKey::none:
+            break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PanelRow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    emit focusEntered(event->reason());
+}
+
+void PanelRow::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    emit focusLeft();
 }
 
 void PanelRow::paintEvent(QPaintEvent*) {

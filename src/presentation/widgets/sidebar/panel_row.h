@@ -7,10 +7,13 @@
 #include <QString>
 #include <QWidget>
 
+class QToolButton;
+
 #include "domain/models/sidebar_item.h"
 
-// A row knows its panel but runs no command: it reports what the user asked for, and the list
-// that holds it decides.
+// A row knows its panel but runs no command: it reports what the user asked for, by pointer or
+// by key, and the list that holds it decides. One Tab stop per row: F2 renames, Delete removes,
+// Alt+Up and Alt+Down move it, the same requests as its buttons and its drag.
 class PanelRow : public QWidget {
     Q_OBJECT
 public:
@@ -37,16 +40,27 @@ public:
     // The list marks the rows each sync sees, so the unmarked ones are the removed panels.
     quint64 syncMark() const { return syncMark_; }
     void setSyncMark(quint64 mark) { syncMark_ = mark; }
+    // Where the row stood in the Tab order after the last sync; -1 for a new row.
+    qsizetype tabPosition() const { return tabPosition_; }
+    void setTabPosition(qsizetype position) { tabPosition_ = position; }
 
 signals:
     void editRequested();
     void removeRequested();
+    // By one place up (-1) or down (+1).
+    void moveRequested(int step);
+    void focusEntered(Qt::FocusReason reason);
+    void focusLeft();
     // A left-button drag on the row, in global coordinates.
     void dragPressed(QPointF global);
     void dragMoved(QPointF global);
     void dragReleased(QPointF global);
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -60,7 +74,10 @@ private:
     SidebarItemPtr item_;
     TextLine* title_ = nullptr;
     TextLine* subtitle_ = nullptr;
+    QToolButton* editButton_ = nullptr;
+    QToolButton* deleteButton_ = nullptr;
     QWidget* editor_ = nullptr;
     quint64 syncMark_ = 0;
+    qsizetype tabPosition_ = -1;
     bool lifted_ = false;
 };

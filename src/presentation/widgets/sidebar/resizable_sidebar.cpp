@@ -1,5 +1,6 @@
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -42,11 +43,8 @@ ResizableSidebar::ResizableSidebar(SidebarSide side, QWidget* parent)
                                                         : QStringLiteral("右サイドバーを開く"),
                               kIconSize, kButtonSize, rail_);
     open->setObjectName(QStringLiteral("openButton"));
-    connect(open, &QToolButton::clicked, this, [this]() {
-        if (auto onToggle = config_.onToggle) {
-            onToggle();
-        }
-    });
+    openButton_ = open;
+    connect(open, &QToolButton::clicked, this, &ResizableSidebar::toggle);
     railColumn->addWidget(open, 0, Qt::AlignHCenter);
     railColumn->addStretch(1);
     root->addWidget(rail_);
@@ -71,21 +69,46 @@ void ResizableSidebar::setConfig(const ResizableSidebarConfig& config) {
         return;
     }
     if (!expanded_) {
+        // Opened from the rail's button by key: the keyboard goes on into the sidebar.
+        const bool railHadFocus = openButton_ && openButton_->hasFocus();
         // Switching forms is never animated.
         showExpanded();
         animation_->stop();
         applyWidth(config_.width);
+        if (railHadFocus) {
+            focusFirstControl();
+        }
     } else {
         animateTo(config_.width);
     }
+    handle_->setRange(config_.minWidth, config_.maxWidth);
+    handle_->setValue(config_.width);
     panel_->setConfig(config_.panel);
 }
 
+void ResizableSidebar::toggle() {
+    if (auto onToggle = config_.onToggle) {
+        onToggle();
+    }
+}
+
+void ResizableSidebar::focusFirstControl() {
+    if (firstHeaderControl_) {
+        firstHeaderControl_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void ResizableSidebar::showRail() {
+    QWidget* focus = QApplication::focusWidget();
+    const bool focusInside = expanded_ && focus && expanded_->isAncestorOf(focus);
     disposeExpanded();
     animation_->stop();
     rail_->show();
     setFixedWidth(qRound(config_.collapsedWidth));
+    // The controls that had the focus are gone; it stays in this sidebar, on the way back in.
+    if (focusInside) {
+        openButton_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ResizableSidebar::showExpanded() {
@@ -110,17 +133,32 @@ void ResizableSidebar::showExpanded() {
     column->addWidget(panel_, 1);
 
     auto* handle =
-        new SidebarResizeHandle({.onStart = [this]() { beginDrag(); },
+        new SidebarResizeHandle(side_,
+                                {.onStart = [this]() { beginDrag(); },
                                  .onMove = [this](double displacement) { dragBy(displacement); },
-                                 .onEnd = [this]() { endDrag(); }},
+                                 .onEnd = [this]() { endDrag(); },
+                                 .onRequest = [this](double width) { requestWidth(width); }},
                                 expanded_);
+    handle_ = handle;
+    // Tab goes the way the eye reads: the handle on the left edge first, on the right edge last;
+    // the panel rows follow the header.
     if (side_ == SidebarSide::left) {
         row->addWidget(panelArea_);
         row->addWidget(handle);
+        QWidget::setTabOrder(firstHeaderControl_, lastHeaderControl_);
+        QWidget::setTabOrder(lastHeaderControl_, handle);
     } else {
         row->addWidget(handle);
         row->addWidget(panelArea_);
+        QWidget::setTabOrder(handle, firstHeaderControl_);
+        QWidget::setTabOrder(firstHeaderControl_, lastHeaderControl_);
     }
+    panel_->setTabPredecessor(lastHeaderControl_);
+    connect(panel_, &SidebarPanel::emptiedWithFocus, this, [this]() {
+        if (addButton_) {
+            addButton_->setFocus(Qt::OtherFocusReason);
+        }
+    });
     layout()->addWidget(expanded_);
     expanded_->show();
 }
@@ -156,20 +194,19 @@ QWidget* ResizableSidebar::buildHeader(QWidget* parent) {
         left ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
         QStringLiteral("閉じる"), kIconSize, kButtonSize, header);
     close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QToolButton::clicked, this, [this]() {
-        if (auto onToggle = config_.onToggle) {
-            onToggle();
-        }
-    });
+    connect(close, &QToolButton::clicked, this, &ResizableSidebar::toggle);
 
     // The add menu stands at the window's edge, the close button next to the handle.
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addSpacing(kGap);
-    row->addWidget(left ? static_cast<QWidget*>(add) : close);
+    addButton_ = add;
+    firstHeaderControl_ = left ? static_cast<QWidget*>(add) : close;
+    lastHeaderControl_ = left ? static_cast<QWidget*>(close) : add;
+    row->addWidget(firstHeaderControl_);
     row->addStretch(1);
-    row->addWidget(left ? static_cast<QWidget*>(close) : add);
+    row->addWidget(lastHeaderControl_);
     row->addSpacing(kGap);
     return header;
 }
@@ -239,4 +276,11 @@ void ResizableSidebar::dragBy(double displacement) {
 
 void ResizableSidebar::endDrag() {
     dragging_ = false;
+}
+
+void ResizableSidebar::requestWidth(double width) {
+    const double clamped = std::max(config_.minWidth, std::min(width, config_.maxWidth));
+    if (auto onWidthChanged = config_.onWidthChanged) {
+        onWidthChanged(clamped);
+    }
 }

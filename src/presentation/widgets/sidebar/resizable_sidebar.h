@@ -11,6 +11,7 @@
 
 class QToolButton;
 class QVariantAnimation;
+class SidebarResizeHandle;
 
 // What the page hands to a sidebar at each of its builds.
 struct ResizableSidebarConfig {
@@ -20,7 +21,8 @@ struct ResizableSidebarConfig {
     double minWidth = 180;
     double maxWidth = 500;
     std::function<void()> onToggle;
-    // Once for each movement of a drag on the handle, with a width within minWidth..maxWidth.
+    // Once for each movement of a drag on the handle and for each resizing key, with a width
+    // within minWidth..maxWidth.
     std::function<void(double width)> onWidthChanged;
     // The kinds the add menu offers, in menu order.
     std::vector<SidebarSectionType> sectionTypes;
@@ -62,6 +64,9 @@ private:
     void beginDrag();
     void dragBy(double displacement);
     void endDrag();
+    void requestWidth(double width);
+    void toggle();
+    void focusFirstControl();
 
     const SidebarSide side_;
     ResizableSidebarConfig config_;
@@ -69,6 +74,12 @@ private:
     QPointer<QWidget> expanded_;
     QPointer<QWidget> panelArea_;
     QPointer<SidebarPanel> panel_;
+    QPointer<SidebarResizeHandle> handle_;
+    QPointer<QToolButton> addButton_;
+    QPointer<QToolButton> openButton_;
+    // The header's controls in the order they stand, left to right.
+    QPointer<QWidget> firstHeaderControl_;
+    QPointer<QWidget> lastHeaderControl_;
     QVariantAnimation* animation_ = nullptr;
     // The panel area's width on screen, which trails config_.width while animating.
     double shownWidth_ = 0;

@@ -3,14 +3,44 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 
 namespace {
 
-// Screen readers announce the handle as the separator it is, not as an anonymous pane.
+// The handle is a separator that carries the sidebar's width as its value, within the bounds a
+// drag keeps to; a tool that sets the value resizes the sidebar through the same command.
+class ResizeHandleAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ResizeHandleAccessible(SidebarResizeHandle* handle)
+        : QAccessibleWidget(handle, QAccessible::Separator) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return handle()->value(); }
+    void setCurrentValue(const QVariant& value) override {
+        handle()->requestValue(value.toDouble());
+    }
+    QVariant maximumValue() const override { return handle()->maximum(); }
+    QVariant minimumValue() const override { return handle()->minimum(); }
+    QVariant minimumStepSize() const override { return SidebarResizeHandle::kKeyStep; }
+
+private:
+    SidebarResizeHandle* handle() const { return static_cast<SidebarResizeHandle*>(widget()); }
+};
+
 QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) {
     if (auto* handle = qobject_cast<SidebarResizeHandle*>(object)) {
-        return new QAccessibleWidget(handle, QAccessible::Separator);
+        return new ResizeHandleAccessible(handle);
+    }
+    // A card of the list is an item of it, named by its label.
+    if (auto* row = qobject_cast<PanelRow*>(object)) {
+        return new QAccessibleWidget(row, QAccessible::ListItem);
     }
     return nullptr;
 }

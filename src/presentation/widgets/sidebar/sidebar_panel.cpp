@@ -1,14 +1,20 @@
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
+#include "presentation/theme/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/inline_title_editor.h"
+#include "presentation/widgets/sidebar/keyboard_focus_ring.h"
+#include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_reorder_drag.h"
 #include "presentation/widgets/sidebar/panel_row.h"
+#include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 
 namespace {
@@ -16,6 +22,7 @@ namespace {
 constexpr int kListMargin = 8;
 constexpr int kRowSpacing = 8;
 constexpr int kHandleIcon = 24;
+constexpr qreal kRowRadius = 12;
 
 const std::vector<SidebarItemPtr>& itemsOf(const SidebarPanelConfig& config) {
     static const std::vector<SidebarItemPtr> empty;
@@ -29,40 +36,10 @@ qsizetype indexOfId(const std::vector<SidebarItemPtr>& items, const QString& id)
     return found == items.end() ? -1 : static_cast<qsizetype>(found - items.begin());
 }
 
-// Puts the column's rows in `order`; rows not named leave it. Only the part below the longest
-// unchanged top is taken out and put back, and the layout items are reused, so a sync that moves
-// nothing costs one comparison per row and any reorder stays linear in the rows.
-void arrangeColumn(QVBoxLayout& column, const std::vector<PanelRow*>& order) {
-    const int count = column.count();
-    const auto wanted = static_cast<int>(order.size());
-    int same = 0;
-    while (same < count && same < wanted &&
-           column.itemAt(same)->widget() == order[static_cast<std::size_t>(same)]) {
-        ++same;
-    }
-    if (same == count && same == wanted) {
-        return;
-    }
-    QHash<QWidget*, QLayoutItem*> taken;
-    taken.reserve(count - same);
-    for (int i = count - 1; i >= same; --i) {
-        QLayoutItem* item = column.takeAt(i);
-        taken.insert(item->widget(), item);
-    }
-    for (int i = same; i < wanted; ++i) {
-        QWidget* row = order[static_cast<std::size_t>(i)];
-        if (QLayoutItem* item = taken.take(row)) {
-            column.insertItem(-1, item);
-        } else {
-            column.addWidget(row);
-        }
-    }
-    qDeleteAll(taken);
-}
-
 }  // namespace
 
 SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
+    installSidebarAccessibility();
     setObjectName(QStringLiteral("sidebarPanel"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -75,14 +52,13 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
     scroll_->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     scroll_->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     scroll_->viewport()->setAutoFillBackground(false);
+    // The rows are the Tab stops; the list scrolls to the focused one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     content_ = new QWidget;
     content_->setObjectName(QStringLiteral("panelContent"));
     content_->setAutoFillBackground(false);
-    column_ = new QVBoxLayout(content_);
+    column_ = new PanelColumnLayout(content_, kRowSpacing);
     column_->setContentsMargins(kListMargin, kListMargin, kListMargin, kListMargin);
-    column_->setSpacing(kRowSpacing);
-    // Rows stand at their own height from the top; the space below them stays empty.
-    column_->setAlignment(Qt::AlignTop);
     scroll_->setWidget(content_);
     outer->addWidget(scroll_);
 
@@ -98,6 +74,9 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
             });
     drag_ = new PanelReorderDrag(order_, scroll_, content_, kRowSpacing, kListMargin);
     connect(drag_, &PanelReorderDrag::dropped, this, &SidebarPanel::drop);
+    // The row drag ends, dropping nothing, when its release may never come.
+    new DragEndGuard(this, [this]() { drag_->end(); });
+    ring_ = new KeyboardFocusRing(content_, kRowRadius);
 }
 
 SidebarPanel::~SidebarPanel() {
@@ -120,12 +99,21 @@ std::optional<QString> SidebarPanel::editingId() const {
     return editor_->editingId();
 }
 
+void SidebarPanel::setTabPredecessor(QWidget* widget) {
+    tabPredecessor_ = widget;
+    for (PanelRow* row : order_) {
+        row->setTabPosition(-1);
+    }
+    chainTabOrder(0);
+}
+
 void SidebarPanel::sync() {
     const std::vector<SidebarItemPtr>& items = itemsOf(config_);
     const std::vector<QString> labels = SidebarItemLabel::buildAll(items);
     ++syncMark_;
     std::vector<PanelRow*> order;
     order.reserve(items.size());
+    std::size_t firstNew = items.size();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SidebarItemPtr& item = items[i];
         if (!item) {
@@ -134,6 +122,7 @@ void SidebarPanel::sync() {
         PanelRow*& row = rows_[item->id];
         if (!row) {
             row = makeRow(item->id);
+            firstNew = std::min(firstNew, order.size());
         } else if (row->syncMark() == syncMark_) {
             continue;  // a second record with the same id: the first one has the row
         }
@@ -145,18 +134,93 @@ void SidebarPanel::sync() {
     if (order.size() != static_cast<std::size_t>(rows_.size())) {
         removeUnseenRows();
     }
-    arrangeColumn(*column_, order);
+    const std::optional<std::size_t> changedFrom = column_->setOrder(order);
     order_ = std::move(order);
+    // New rows stand in the layout already but not yet in the Tab chain.
+    if (changedFrom || firstNew < order_.size()) {
+        chainTabOrder(std::min(changedFrom.value_or(firstNew), firstNew));
+    }
     if (const std::optional<QString>& editing = editor_->editingId();
         editing && !rows_.contains(*editing)) {
         editor_->cancel();
     }
+    restoreFocusAfterRemoval();
+}
+
+// New rows join the window's Tab chain at its end, and a reorder leaves the chain in the old
+// order. QWidget::setTabOrder moves one widget at a time, so only the rows outside the longest
+// run that kept its old relative order are moved: one call for a row moved by a command, one per
+// new row, instead of a cascade through the list.
+void SidebarPanel::chainTabOrder(std::size_t from) {
+    const std::size_t n = order_.size();
+    // Longest increasing subsequence of the old Tab positions (patience sorting), from `from` on.
+    std::vector<std::size_t> tails;
+    std::vector<std::ptrdiff_t> previous(n, -1);
+    for (std::size_t i = from; i < n; ++i) {
+        const qsizetype position = order_[i]->tabPosition();
+        if (position < 0) {
+            continue;
+        }
+        const auto at = std::lower_bound(
+            tails.begin(), tails.end(), position,
+            [this](std::size_t index, qsizetype p) { return order_[index]->tabPosition() < p; });
+        if (at != tails.begin()) {
+            previous[i] = static_cast<std::ptrdiff_t>(*(at - 1));
+        }
+        if (at == tails.end()) {
+            tails.push_back(i);
+        } else {
+            *at = i;
+        }
+    }
+    std::vector<bool> kept(n, false);
+    for (auto i = tails.empty() ? std::ptrdiff_t{-1} : static_cast<std::ptrdiff_t>(tails.back());
+         i >= 0; i = previous[static_cast<std::size_t>(i)]) {
+        kept[static_cast<std::size_t>(i)] = true;
+    }
+    for (std::size_t i = from; i < n; ++i) {
+        QWidget* before = i == 0 ? tabPredecessor_.data() : order_[i - 1];
+        if (!kept[i] && before) {
+            QWidget::setTabOrder(before, order_[i]);
+        }
+        order_[i]->setTabPosition(static_cast<qsizetype>(i));
+    }
+}
+
+void SidebarPanel::restoreFocusAfterRemoval() {
+    const std::optional<std::size_t> removed = std::exchange(focusedRemoval_, std::nullopt);
+    if (!removed) {
+        return;
+    }
+    if (order_.empty()) {
+        emit emptiedWithFocus();
+        return;
+    }
+    // The row that took its place, or the one above it at the end of the list.
+    order_[std::min(*removed, order_.size() - 1)]->setFocus(Qt::OtherFocusReason);
 }
 
 PanelRow* SidebarPanel::makeRow(const QString& id) {
     auto* row = new PanelRow(id, handlePixmap_, content_);
+    column_->addWidget(row);
     connect(row, &PanelRow::editRequested, this, [this, row]() { beginEdit(row); });
-    connect(row, &PanelRow::removeRequested, this, [this, row]() { remove(row->id()); });
+    connect(row, &PanelRow::removeRequested, this, [this, row]() {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == row || row->isAncestorOf(focus))) {
+            const auto at = std::find(order_.begin(), order_.end(), row);
+            if (at != order_.end()) {
+                focusedRemoval_ = static_cast<std::size_t>(at - order_.begin());
+            }
+        }
+        remove(row->id());
+    });
+    connect(row, &PanelRow::moveRequested, this, [this, row](int by) { step(row, by); });
+    connect(row, &PanelRow::focusEntered, this, [this, row](Qt::FocusReason reason) {
+        const int outset = KeyboardFocusRing::kGap + KeyboardFocusRing::kWidth;
+        scroll_->ensureWidgetVisible(row, 0, outset);
+        ring_->focusEntered(row, reason);
+    });
+    connect(row, &PanelRow::focusLeft, ring_, [this, row]() { ring_->focusLeft(row); });
     connect(row, &PanelRow::dragPressed, drag_,
             [this, row](QPointF global) { drag_->press(row, global); });
     connect(row, &PanelRow::dragMoved, drag_,
@@ -211,7 +275,16 @@ void SidebarPanel::drop(PanelRow* row, qsizetype dropPosition) {
     move(oldIndex, PanelReorderDrag::indexAfterRemoval(oldIndex, dropPosition));
 }
 
-// Indices that do not fit the list never reach the command, which would fail on them.
+void SidebarPanel::step(PanelRow* row, int by) {
+    const qsizetype oldIndex = indexOfId(itemsOf(config_), row->id());
+    if (oldIndex < 0) {
+        return;
+    }
+    move(oldIndex, oldIndex + by);
+}
+
+// Indices that do not fit the list never reach the command, which would fail on them: the list
+// is the page's copy of the controller's, so a move checked here is a move the command takes.
 void SidebarPanel::move(qsizetype oldIndex, qsizetype newIndex) {
     const auto n = static_cast<qsizetype>(itemsOf(config_).size());
     if (oldIndex < 0 || oldIndex >= n || newIndex < 0 || newIndex >= n) {

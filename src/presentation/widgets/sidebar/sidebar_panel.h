@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -11,10 +12,11 @@
 #include "domain/models/sidebar_item.h"
 
 class InlineTitleEditor;
+class KeyboardFocusRing;
+class PanelColumnLayout;
 class PanelReorderDrag;
 class PanelRow;
 class QScrollArea;
-class QVBoxLayout;
 
 // What the page hands to a sidebar's panel list at each of its builds.
 struct SidebarPanelConfig {
@@ -26,9 +28,9 @@ struct SidebarPanelConfig {
     std::function<void(const QString& id, const QString& text)> onRename;
 };
 
-// The list of panels of one sidebar: one card per panel, keyed by id, reordered by dragging,
-// renamed inline and removed. Its only own state is the inline edit; everything else comes from
-// the configuration and goes back through its callbacks.
+// The list of panels of one sidebar: one card per panel, keyed by id, reordered by dragging or
+// by key, renamed inline and removed. Its only own state is the inline edit; everything else
+// comes from the configuration and goes back through its callbacks.
 class SidebarPanel : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +46,13 @@ public:
     // The id of the panel whose title is being edited.
     std::optional<QString> editingId() const;
 
+    // The control after which the rows come in the Tab order; rows made later keep that place.
+    void setTabPredecessor(QWidget* widget);
+
+signals:
+    // The row that had the focus was removed, and no row is left to take it.
+    void emptiedWithFocus();
+
 private:
     void sync();
     PanelRow* makeRow(const QString& id);
@@ -51,17 +60,24 @@ private:
     void beginEdit(PanelRow* row);
     void remove(const QString& id);
     void drop(PanelRow* row, qsizetype dropPosition);
+    void step(PanelRow* row, int step);
     void move(qsizetype oldIndex, qsizetype newIndex);
+    void chainTabOrder(std::size_t from);
+    void restoreFocusAfterRemoval();
 
     SidebarPanelConfig config_;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
+    PanelColumnLayout* column_ = nullptr;
     InlineTitleEditor* editor_ = nullptr;
     PanelReorderDrag* drag_ = nullptr;
+    KeyboardFocusRing* ring_ = nullptr;
+    QPointer<QWidget> tabPredecessor_;
     QPixmap handlePixmap_;
     QHash<QString, PanelRow*> rows_;
     // The rows in display order, as the last sync left them.
     std::vector<PanelRow*> order_;
     quint64 syncMark_ = 0;
+    // The display position of a focused row whose removal was asked, until the next sync.
+    std::optional<std::size_t> focusedRemoval_;
 };

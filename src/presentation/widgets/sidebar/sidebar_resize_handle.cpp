@@ -1,17 +1,58 @@
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
 
+#include "presentation/theme/drag_end_guard.h"
+#include "presentation/widgets/sidebar/keyboard_focus_ring.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 
-SidebarResizeHandle::SidebarResizeHandle(Callbacks callbacks, QWidget* parent)
-    : ColorBar(ColorRole::grey700, parent), callbacks_(std::move(callbacks)) {
+SidebarResizeHandle::SidebarResizeHandle(SidebarSide side, Callbacks callbacks, QWidget* parent)
+    : ColorBar(ColorRole::grey700, parent), side_(side), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("resizeHandle"));
     setAccessibleName(QStringLiteral("サイドバーの幅"));
     setFixedWidth(ResizableSidebar::kHandleWidth);
     setCursor(Qt::SizeHorCursor);
+    // A Tab stop of its own; a click starts a drag and leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+    new DragEndGuard(this, [this]() { endDrag(); });
+}
+
+SidebarResizeHandle::~SidebarResizeHandle() {
+    // The ring lives in the window, which outlives the handle.
+    delete ring_.data();
+}
+
+void SidebarResizeHandle::setRange(double minimum, double maximum) {
+    minimum_ = minimum;
+    maximum_ = maximum;
+}
+
+void SidebarResizeHandle::setValue(double value) {
+    if (value == value_) {
+        return;
+    }
+    value_ = value;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SidebarResizeHandle::requestValue(double value) {
+    if (callbacks_.onRequest) {
+        callbacks_.onRequest(value);
+    }
+}
+
+void SidebarResizeHandle::endDrag() {
+    pressed_ = false;
+    if (!dragging_) {
+        return;
+    }
+    dragging_ = false;
+    callbacks_.onEnd();
 }
 
 void SidebarResizeHandle::mousePressEvent(QMouseEvent* event) {
@@ -19,6 +60,8 @@ void SidebarResizeHandle::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    // A drag whose release went elsewhere is over: this press starts from the width reached.
+    endDrag();
     pressed_ = true;
     pressX_ = event->globalPosition().x();
 }
@@ -42,9 +85,53 @@ void SidebarResizeHandle::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    pressed_ = false;
-    if (dragging_) {
-        dragging_ = false;
-        callbacks_.onEnd();
+    endDrag();
+}
+
+void SidebarResizeHandle::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        ColorBar::keyPressEvent(event);
+        return;
     }
+    // The key that points away from the window's edge widens the sidebar.
+    const double towardsCenter = side_ == SidebarSide::left ? kKeyStep : -kKeyStep;
+    switch (event->key()) {
+        case Qt::Key_Right:
+            requestValue(value_ + towardsCenter);
+            break;
+        case Qt::Key_Left:
+            requestValue(value_ - towardsCenter);
+            break;
+        case Qt::Key_Home:
+            requestValue(minimum_);
+            break;
+        case Qt::Key_End:
+            requestValue(maximum_);
+            break;
+        default:
+            ColorBar::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+void SidebarResizeHandle::focusInEvent(QFocusEvent* event) {
+    // The ring is drawn by the window, since the handle is thinner than the ring's gap and lies
+    // on the sidebar's edge.
+    QWidget* host = window();
+    KeyboardFocusRing* ring = ring_.data();
+    if (!ring || ring->parentWidget() != host) {
+        delete ring;
+        ring = new KeyboardFocusRing(host, 0);
+        ring_ = ring;
+    }
+    ring->focusEntered(this, event->reason());
+    ColorBar::focusInEvent(event);
+}
+
+void SidebarResizeHandle::focusOutEvent(QFocusEvent* event) {
+    if (KeyboardFocusRing* ring = ring_.data()) {
+        ring->focusLeft(this);
+    }
+    ColorBar::focusOutEvent(event);
 }

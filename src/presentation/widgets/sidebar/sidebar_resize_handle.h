@@ -1,13 +1,18 @@
 // The thin strip on a sidebar's inner edge that resizes it: a horizontal drag on it reports the
-// pointer's displacement since the press.
+// pointer's displacement since the press; the arrow keys, Home and End ask for a width.
 #pragma once
 
+#include <QPointer>
 #include <functional>
 
 #include "presentation/theme/color_bar.h"
+#include "presentation/widgets/sidebar/sidebar_side.h"
+
+class KeyboardFocusRing;
 
 // Displacements are measured in global coordinates: the strip moves while the sidebar follows
-// the pointer, so local positions would drift.
+// the pointer, so local positions would drift. A drag whose release never comes ends when the
+// handle hides, its window loses activation, a dialog opens, or a new press arrives.
 class SidebarResizeHandle : public ColorBar {
     Q_OBJECT
 public:
@@ -15,17 +20,42 @@ public:
         std::function<void()> onStart;
         std::function<void(double displacement)> onMove;
         std::function<void()> onEnd;
+        // A width asked for by a key or an assistive tool; the sidebar clamps it.
+        std::function<void(double width)> onRequest;
     };
 
-    SidebarResizeHandle(Callbacks callbacks, QWidget* parent);
+    static constexpr double kKeyStep = 10;
+
+    SidebarResizeHandle(SidebarSide side, Callbacks callbacks, QWidget* parent);
+    ~SidebarResizeHandle() override;
+
+    // The sidebar's width and its bounds: the value the handle stands for. A change of the value
+    // is announced to assistive tools.
+    void setRange(double minimum, double maximum);
+    void setValue(double value);
+    double value() const { return value_; }
+    double minimum() const { return minimum_; }
+    double maximum() const { return maximum_; }
+    void requestValue(double value);
+
+    // Ends a drag where it stands: the width reached stays.
+    void endDrag();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    const SidebarSide side_;
     Callbacks callbacks_;
+    QPointer<KeyboardFocusRing> ring_;
+    double value_ = 0;
+    double minimum_ = 0;
+    double maximum_ = 0;
     bool pressed_ = false;
     bool dragging_ = false;
     double pressX_ = 0;
