@@ -1,19 +1,81 @@
 // Adding a tab and the rebuild of the center area that follows, with few and with many tabs.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+//
+// The *Accessible benchmarks need accessibility really active, which only a bridge on a live
+// accessibility bus makes it (Qt drops every event before an update handler sees it otherwise).
+// run_accessibility_benchmarks.sh beside this file runs the plain and the accessible ones on the
+// same private X server, without and with the bus; run elsewhere, the accessible ones stop with
+// an error.
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 
 namespace {
+
+// What the AT-SPI bridge does with each event: find the interface, then read what it sends
+// over the bus (role, name, states, place among its parent's children, extents).
+void readAsTheBridgeDoes(QAccessibleEvent* event) {
+    QAccessibleInterface* target = event->accessibleInterface();
+    if (!target || !target->isValid()) {
+        return;
+    }
+    benchmark::DoNotOptimize(target->role());
+    benchmark::DoNotOptimize(target->text(QAccessible::Name));
+    benchmark::DoNotOptimize(target->state());
+    benchmark::DoNotOptimize(target->rect());
+    if (QAccessibleInterface* parent = target->parent()) {
+        benchmark::DoNotOptimize(parent->indexOfChild(target));
+        benchmark::DoNotOptimize(parent->childCount());
+    }
+}
+
+// Accessibility on for one benchmark, with the handler above taking the events; the benchmark
+// stops with an error when no bridge made it active.
+class AccessibilityOn {
+public:
+    explicit AccessibilityOn(benchmark::State& state) {
+        // The bridge turns active once the bus has answered; that takes turns of the loop.
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 5000 &&
+               QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        if (!QAccessible::isActive()) {
+            state.SkipWithError(
+                "accessibility is not active: run under run_accessibility_benchmarks.sh");
+            return;
+        }
+        previous_ = QAccessible::installUpdateHandler(readAsTheBridgeDoes);
+        active_ = true;
+    }
+    ~AccessibilityOn() {
+        if (active_) {
+            QAccessible::installUpdateHandler(previous_);
+        }
+    }
+    AccessibilityOn(const AccessibilityOn&) = delete;
+    AccessibilityOn& operator=(const AccessibilityOn&) = delete;
+
+    bool isActive() const { return active_; }
+
+private:
+    QAccessible::UpdateHandler previous_ = nullptr;
+    bool active_ = false;
+};
 
 struct ShownCenterArea {
     ProviderScope scope;
@@ -34,10 +96,31 @@ struct ShownCenterArea {
     }
 };
 
+// A screen reader that has read the strip: the tab list, the tabs in view and the active one,
+// so the events of the benchmarked commands reach interfaces that exist, as they would.
+void readTheStrip(ShownCenterArea& shown) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(shown.area->tabStrip());
+    const int count = list->childCount();
+    for (int i = std::max(0, count - 20); i < count; ++i) {
+        benchmark::DoNotOptimize(list->child(i)->text(QAccessible::Name));
+    }
+    benchmark::DoNotOptimize(list->child(0)->state());
+}
+
 // addTab, then the queued rebuild: the strip measures the new chip, scrolls it into view and
 // lays out the chips in view.
-void BM_AddTabAndRebuild(benchmark::State& state) {
+void addTabAndRebuild(benchmark::State& state, bool accessible) {
+    std::optional<AccessibilityOn> accessibility;
+    if (accessible) {
+        accessibility.emplace(state);
+        if (!accessibility->isActive()) {
+            return;
+        }
+    }
     ShownCenterArea shown(static_cast<int>(state.range(0)));
+    if (accessible) {
+        readTheStrip(shown);
+    }
     LayoutController& layout = shown.scope.read(layoutControllerProvider);
     for (auto _ : state) {
         layout.addTab();
@@ -51,7 +134,16 @@ void BM_AddTabAndRebuild(benchmark::State& state) {
     state.counters["chips"] =
         static_cast<double>(TabStripChips(*shown.area->tabStrip()).visibleChips().size());
 }
+
+void BM_AddTabAndRebuild(benchmark::State& state) {
+    addTabAndRebuild(state, false);
+}
 BENCHMARK(BM_AddTabAndRebuild)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_AddTabAndRebuildAccessible(benchmark::State& state) {
+    addTabAndRebuild(state, true);
+}
+BENCHMARK(BM_AddTabAndRebuildAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The command alone, with nothing watching: the part of the figure above that the model's
 // list copy costs, so the difference is the rebuild's share.
@@ -71,8 +163,18 @@ void BM_AddTabModelOnly(benchmark::State& state) {
 BENCHMARK(BM_AddTabModelOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Activating another tab and the rebuild: only two chips change their look.
-void BM_ActivateAndRebuild(benchmark::State& state) {
+void activateAndRebuild(benchmark::State& state, bool accessible) {
+    std::optional<AccessibilityOn> accessibility;
+    if (accessible) {
+        accessibility.emplace(state);
+        if (!accessibility->isActive()) {
+            return;
+        }
+    }
     ShownCenterArea shown(static_cast<int>(state.range(0)));
+    if (accessible) {
+        readTheStrip(shown);
+    }
     LayoutController& layout = shown.scope.read(layoutControllerProvider);
     const TabList tabs = layout.state()->tabs;
     const QString a = tabs->back()->id;
@@ -84,7 +186,16 @@ void BM_ActivateAndRebuild(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
 }
+
+void BM_ActivateAndRebuild(benchmark::State& state) {
+    activateAndRebuild(state, false);
+}
 BENCHMARK(BM_ActivateAndRebuild)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ActivateAndRebuildAccessible(benchmark::State& state) {
+    activateAndRebuild(state, true);
+}
+BENCHMARK(BM_ActivateAndRebuildAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -92,6 +203,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    installTabStripAccessibility();
     Theme::apply(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

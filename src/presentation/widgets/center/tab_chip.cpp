@@ -50,7 +50,9 @@ int TabChip::chromeWidth(bool canClose) {
                     : 2 * kLabelPadding;
 }
 
-void TabChip::present(const TabModelPtr& tab, bool active, bool canClose, int labelWidth) {
+void TabChip::present(const TabModelPtr& tab, qsizetype index, bool active, bool canClose,
+                      int labelWidth) {
+    index_ = index;
     if (tab == tab_ && active == active_ && canClose == canClose_ && labelWidth == labelWidth_) {
         return;
     }
@@ -58,8 +60,11 @@ void TabChip::present(const TabModelPtr& tab, bool active, bool canClose, int la
     active_ = active;
     canClose_ = canClose;
     labelWidth_ = labelWidth;
-    setAccessibleName(tab->title);
-    close_->setAccessibleName(QStringLiteral("タブを閉じる ") + tab->title);
+    // Each new name is an event for assistive technology: only when it differs.
+    if (accessibleName() != tab->title) {
+        setAccessibleName(tab->title);
+        close_->setAccessibleName(QStringLiteral("タブを閉じる ") + tab->title);
+    }
     setProperty("active", active);
     close_->setVisible(canClose);
     placeCloseButton();

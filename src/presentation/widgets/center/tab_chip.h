@@ -42,8 +42,12 @@ public:
     bool isActive() const { return active_; }
     QToolButton* closeButton() const { return close_; }
 
-    // Shows this tab; nothing happens when nothing differs from what the chip shows.
-    void present(const TabModelPtr& tab, bool active, bool canClose, int labelWidth);
+    // Shows this tab, at this index of the row; nothing happens when nothing differs from what
+    // the chip shows.
+    void present(const TabModelPtr& tab, qsizetype index, bool active, bool canClose,
+                 int labelWidth);
+    // Where the tab stood in the row when the chip was last placed: where to look for it first.
+    qsizetype indexHint() const { return index_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -61,6 +65,7 @@ private:
     Hooks hooks_;
     QToolButton* close_;
     TabModelPtr tab_;
+    qsizetype index_ = -1;
     bool active_ = false;
     bool canClose_ = false;
     int labelWidth_ = 0;

@@ -244,7 +244,7 @@ void TabStrip::placeChips() {
         const TabModelPtr& tab = tabs[static_cast<size_t>(i)];
         chip->setGeometry(static_cast<int>(row_.chipLeft(i) - scroll), 0, row_.chipWidth(i),
                           viewport_->height());
-        chip->present(tab, tab->id == activeTabId_, canClose, row_.labelWidth(i));
+        chip->present(tab, i, tab->id == activeTabId_, canClose, row_.labelWidth(i));
         chip->setFocusPolicy(chip == tabStop ? Qt::TabFocus : Qt::NoFocus);
         chip->show();
         visibleChips_.push_back(chip);

@@ -167,14 +167,18 @@ public:
         for (QWidget* chip : chips().visibleChips()) {
             if (chip->geometry().translated(chip->parentWidget()->pos()).contains(at)) {
                 const auto* tabChip = static_cast<TabChip*>(chip);
-                return tabChip->tab() ? tabInterface(chips().indexOf(tabChip->tab()->id)) : nullptr;
+                return tabChip->tab()
+                           ? tabInterface(chips().indexOf(tabChip->tab()->id, tabChip->indexHint()))
+                           : nullptr;
             }
         }
         return nullptr;
     }
     QAccessibleInterface* focusChild() const override {
         const TabChip* chip = chips().focusedChip();
-        return chip && chip->tab() ? tabInterface(chips().indexOf(chip->tab()->id)) : nullptr;
+        return chip && chip->tab()
+                   ? tabInterface(chips().indexOf(chip->tab()->id, chip->indexHint()))
+                   : nullptr;
     }
 
 private:
@@ -398,7 +402,7 @@ private:
         if (!strip || !chip()->tab()) {
             return nullptr;
         }
-        return strip->tabInterface(strip->chips().indexOf(chip()->tab()->id));
+        return strip->tabInterface(strip->chips().indexOf(chip()->tab()->id, chip()->indexHint()));
     }
 };
 
