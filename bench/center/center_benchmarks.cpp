@@ -3,7 +3,7 @@
 //
 // The *Accessible benchmarks need accessibility really active, which only a bridge on a live
 // accessibility bus makes it (Qt drops every event before an update handler sees it otherwise).
-// run_accessibility_benchmarks.sh beside this file runs the plain and the accessible ones on the
+// bench/run_accessibility_benchmarks.sh runs the plain and the accessible ones on the
 // same private X server, without and with the bus; run elsewhere, the accessible ones stop with
 // an error.
 #include <benchmark/benchmark.h>
