@@ -5,8 +5,7 @@
 // The *Accessible benchmarks need accessibility really active, which only a bridge on a live
 // accessibility bus makes it (Qt drops every event before an update handler sees it otherwise).
 // bench/run_accessibility_benchmarks.sh runs the plain and the accessible ones on the same X
-// server,
-// without and with the bus; run elsewhere, the accessible ones stop with an error.
+// server, without and with the bus; run elsewhere, the accessible ones stop with an error.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
