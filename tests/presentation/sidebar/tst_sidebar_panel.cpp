@@ -106,11 +106,13 @@ private slots:
             QToolButton* edit = f.button(f.id(i), "editButton");
             QToolButton* remove = f.button(f.id(i), "deleteButton");
             QCOMPARE(edit->toolTip(), QStringLiteral("リネーム"));
-            QCOMPARE(edit->accessibleName(), QStringLiteral("リネーム ") + initial[i]);
+            QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
+                     QStringLiteral("リネーム ") + initial[i]);
             QCOMPARE(edit->property("iconName").toString(), QStringLiteral("edit"));
             QCOMPARE(edit->iconSize(), QSize(18, 18));
             QCOMPARE(remove->toolTip(), QStringLiteral("削除"));
-            QCOMPARE(remove->accessibleName(), QStringLiteral("削除 ") + initial[i]);
+            QCOMPARE(QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Name),
+                     QStringLiteral("削除 ") + initial[i]);
             QCOMPARE(remove->property("iconName").toString(), QStringLiteral("close"));
             QCOMPARE(remove->iconSize(), QSize(18, 18));
             QVERIFY(row->findChild<QWidget*>(QStringLiteral("dragHandle"))->isVisible());
@@ -672,12 +674,24 @@ private slots:
         QCOMPARE(accessible->role(), QAccessible::ListItem);
         QVERIFY(accessible->text(QAccessible::Name).startsWith(QStringLiteral("検索")));
         QVERIFY(accessible->state().focusable);
-        QCOMPARE(f.button(id, "editButton")->accessibleName(), QStringLiteral("リネーム 検索"));
+        const auto nameOf = [&f, &id](const char* button) {
+            return QAccessible::queryAccessibleInterface(f.button(id, button))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(nameOf("editButton"), QStringLiteral("リネーム 検索"));
         QCOMPARE(f.button(id, "editButton")->toolTip(), QStringLiteral("リネーム"));
-        QCOMPARE(f.button(id, "deleteButton")->accessibleName(), QStringLiteral("削除 検索"));
+        QCOMPARE(nameOf("deleteButton"), QStringLiteral("削除 検索"));
         f.h.controller().renameLeftSidebarItem(id, QStringLiteral("メモ"));
         TestSupport::settle();
-        QCOMPARE(f.button(id, "deleteButton")->accessibleName(), QStringLiteral("削除 メモ"));
+        QCOMPARE(nameOf("deleteButton"), QStringLiteral("削除 メモ"));
+        // The buttons are pressed by the tool as by the pointer.
+        QAccessibleActionInterface* press =
+            QAccessible::queryAccessibleInterface(f.button(id, "deleteButton"))->actionInterface();
+        QVERIFY(press);
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.h.log, QStringList{QStringLiteral("removeLeft(%1)").arg(id)});
+        TestSupport::settle();
+        row = f.row(f.id(0));
 
         QTest::mouseDClick(row, Qt::LeftButton);
         for (QWidget* widget : f.h.findChildren<QWidget*>()) {

@@ -179,9 +179,6 @@ void PanelRow::setItem(const SidebarItemPtr& item, const QString& label) {
     subtitle_->setText(subtitleOf(*item));
     setAccessibleName(label);
     setAccessibleDescription(subtitle_->text());
-    // A listener hears which panel a button acts on.
-    editButton_->setAccessibleName(kEditName + QLatin1Char(' ') + label);
-    deleteButton_->setAccessibleName(kDeleteName + QLatin1Char(' ') + label);
 }
 
 void PanelRow::showEditor(QWidget* editor) {

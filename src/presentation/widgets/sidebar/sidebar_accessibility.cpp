@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QToolButton>
 
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
@@ -34,6 +35,38 @@ private:
     SidebarResizeHandle* handle() const { return static_cast<SidebarResizeHandle*>(widget()); }
 };
 
+// A row's edit and delete buttons say which panel they act on: their own name, then the row's
+// label. Read when asked, so relabelling a long list costs no name events per button.
+class RowButtonAccessible : public QAccessibleWidget {
+public:
+    RowButtonAccessible(QToolButton* button, const PanelRow* row)
+        : QAccessibleWidget(button, QAccessible::Button), row_(row) {}
+
+    QString text(QAccessible::Text type) const override {
+        const QString own = QAccessibleWidget::text(type);
+        if (type != QAccessible::Name || row_->label().isEmpty()) {
+            return own;
+        }
+        return own + QLatin1Char(' ') + row_->label();
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            static_cast<QToolButton*>(widget())->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    // The button's parent: it outlives the button.
+    const PanelRow* const row_;
+};
+
 QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) {
     if (auto* handle = qobject_cast<SidebarResizeHandle*>(object)) {
         return new ResizeHandleAccessible(handle);
@@ -41,6 +74,11 @@ QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) 
     // A card of the list is an item of it, named by its label.
     if (auto* row = qobject_cast<PanelRow*>(object)) {
         return new QAccessibleWidget(row, QAccessible::ListItem);
+    }
+    if (auto* button = qobject_cast<QToolButton*>(object)) {
+        if (const auto* row = qobject_cast<const PanelRow*>(button->parentWidget())) {
+            return new RowButtonAccessible(button, row);
+        }
     }
     return nullptr;
 }
