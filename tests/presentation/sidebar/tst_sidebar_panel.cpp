@@ -581,6 +581,8 @@ private slots:
             QTest::keyClicks(f.editor(), QStringLiteral("Notes"));
             QTest::keyClick(f.editor(), Qt::Key_Return);
             QCOMPARE(f.h.log, QStringList{QStringLiteral("renameLeft(%1,Notes)").arg(id)});
+            // The keyboard comes back to the row, ready for its next key.
+            QCOMPARE(QApplication::focusWidget(), f.row(id));
         } else if (calls.isEmpty() || calls.first().startsWith(QLatin1String("move"))) {
             // A move keeps the focus on the moved row.
             QCOMPARE(QApplication::focusWidget(), f.row(id));

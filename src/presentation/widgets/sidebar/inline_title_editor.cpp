@@ -97,7 +97,13 @@ void InlineTitleEditor::end() {
     }
     editingId_.reset();
     qApp->removeEventFilter(this);
+    const bool hadFocus = field_->hasFocus();
     if (PanelRow* row = row_.data()) {
+        // The keyboard stays on the row: hiding the focused field would hand the focus to
+        // whatever follows it in the window's Tab chain (on X11, the command bar).
+        if (hadFocus) {
+            row->setFocus(Qt::OtherFocusReason);
+        }
         row->hideEditor(keeper_);
     } else {
         field_->hide();
