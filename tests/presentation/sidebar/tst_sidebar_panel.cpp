@@ -667,6 +667,35 @@ private slots:
 
     // Every control a listener can reach is named, and a row's buttons say which panel they
     // act on after their own name.
+    // A screen reader reads the rows as they stand: the list's children follow the display
+    // order after a move, not the order in which the rows were made.
+    void accessibleListFollowsTheDisplayOrder() {
+        OpenLeft f;
+        QVERIFY(f.start());
+        auto* content = f.sidebar->findChild<QWidget*>(QStringLiteral("panelContent"));
+        QVERIFY(content);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(content);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        const auto names = [list]() {
+            QStringList read;
+            for (int i = 0; i < list->childCount(); ++i) {
+                QAccessibleInterface* child = list->child(i);
+                read << child->text(QAccessible::Name);
+                if (list->indexOfChild(child) != i || child->parent()->object() != list->object()) {
+                    read << QStringLiteral("<misplaced>");
+                }
+            }
+            return read;
+        };
+        const QStringList before = names();
+        QCOMPARE(before.size(), 3);
+
+        f.h.controller().moveLeftSidebarItem(0, 2);
+        TestSupport::settle();
+        QCOMPARE(names(), (QStringList{before[1], before[2], before[0]}));
+    }
+
     void everyControlIsNamed() {
         OpenLeft f;
         QVERIFY(f.start());

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QToolButton>
 
+#include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 
@@ -67,6 +68,43 @@ private:
     const PanelRow* const row_;
 };
 
+// The panel list holds its rows in the order they stand. Widgets keep the order in which they were
+// made, so without this a screen reader would read a moved panel at its old place.
+class PanelListAccessible : public QAccessibleWidget {
+public:
+    explicit PanelListAccessible(QWidget* content)
+        : QAccessibleWidget(content, QAccessible::List) {}
+
+    int childCount() const override { return static_cast<int>(rows().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> shown = rows();
+        if (index < 0 || index >= shown.size()) {
+            return nullptr;
+        }
+        return QAccessible::queryAccessibleInterface(shown[index]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) {
+            return -1;
+        }
+        return static_cast<int>(rows().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> rows() const {
+        QList<QWidget*> shown;
+        const QLayout* layout = widget()->layout();
+        for (int i = 0; layout && i < layout->count(); ++i) {
+            if (QWidget* row = layout->itemAt(i)->widget(); row && !row->isHidden()) {
+                shown.append(row);
+            }
+        }
+        return shown;
+    }
+};
+
 QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) {
     if (auto* handle = qobject_cast<SidebarResizeHandle*>(object)) {
         return new ResizeHandleAccessible(handle);
@@ -74,6 +112,10 @@ QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) 
     // A card of the list is an item of it, named by its label.
     if (auto* row = qobject_cast<PanelRow*>(object)) {
         return new QAccessibleWidget(row, QAccessible::ListItem);
+    }
+    if (auto* content = qobject_cast<QWidget*>(object);
+        content && dynamic_cast<PanelColumnLayout*>(content->layout())) {
+        return new PanelListAccessible(content);
     }
     if (auto* button = qobject_cast<QToolButton*>(object)) {
         if (const auto* row = qobject_cast<const PanelRow*>(button->parentWidget())) {

@@ -1,5 +1,6 @@
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,6 +137,11 @@ void SidebarPanel::sync() {
     }
     const std::optional<std::size_t> changedFrom = column_->setOrder(order);
     order_ = std::move(order);
+    if (changedFrom && QAccessible::isActive()) {
+        // The rows stand in a new order: a screen reader reads the list again.
+        QAccessibleEvent reorder(content_, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
     // New rows stand in the layout already but not yet in the Tab chain.
     if (changedFrom || firstNew < order_.size()) {
         chainTabOrder(std::min(changedFrom.value_or(firstNew), firstNew));
