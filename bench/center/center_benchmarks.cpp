@@ -22,60 +22,11 @@
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "support/accessibility_on.h"
 
 namespace {
 
-// What the AT-SPI bridge does with each event: find the interface, then read what it sends
-// over the bus (role, name, states, place among its parent's children, extents).
-void readAsTheBridgeDoes(QAccessibleEvent* event) {
-    QAccessibleInterface* target = event->accessibleInterface();
-    if (!target || !target->isValid()) {
-        return;
-    }
-    benchmark::DoNotOptimize(target->role());
-    benchmark::DoNotOptimize(target->text(QAccessible::Name));
-    benchmark::DoNotOptimize(target->state());
-    benchmark::DoNotOptimize(target->rect());
-    if (QAccessibleInterface* parent = target->parent()) {
-        benchmark::DoNotOptimize(parent->indexOfChild(target));
-        benchmark::DoNotOptimize(parent->childCount());
-    }
-}
-
-// Accessibility on for one benchmark, with the handler above taking the events; the benchmark
-// stops with an error when no bridge made it active.
-class AccessibilityOn {
-public:
-    explicit AccessibilityOn(benchmark::State& state) {
-        // The bridge turns active once the bus has answered; that takes turns of the loop.
-        QElapsedTimer waited;
-        waited.start();
-        while (!QAccessible::isActive() && waited.elapsed() < 5000 &&
-               QGuiApplication::platformName() != QLatin1String("offscreen")) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        if (!QAccessible::isActive()) {
-            state.SkipWithError(
-                "accessibility is not active: run under run_accessibility_benchmarks.sh");
-            return;
-        }
-        previous_ = QAccessible::installUpdateHandler(readAsTheBridgeDoes);
-        active_ = true;
-    }
-    ~AccessibilityOn() {
-        if (active_) {
-            QAccessible::installUpdateHandler(previous_);
-        }
-    }
-    AccessibilityOn(const AccessibilityOn&) = delete;
-    AccessibilityOn& operator=(const AccessibilityOn&) = delete;
-
-    bool isActive() const { return active_; }
-
-private:
-    QAccessible::UpdateHandler previous_ = nullptr;
-    bool active_ = false;
-};
+using BenchSupport::AccessibilityOn;
 
 struct ShownCenterArea {
     ProviderScope scope;

@@ -23,6 +23,7 @@
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "support/accessibility_on.h"
 
 namespace {
 
@@ -80,62 +81,8 @@ void settle(PaintCounter& counter, int paintsBefore) {
     }
 }
 
-// What the AT-SPI bridge does with each event: find the interface, then read what it sends
-// over the bus (role, name, states, place among its parent's children, extents).
-int eventsHeard = 0;
-
-void readAsTheBridgeDoes(QAccessibleEvent* event) {
-    ++eventsHeard;
-    QAccessibleInterface* target = event->accessibleInterface();
-    if (!target || !target->isValid()) {
-        return;
-    }
-    benchmark::DoNotOptimize(target->role());
-    benchmark::DoNotOptimize(target->text(QAccessible::Name));
-    benchmark::DoNotOptimize(target->text(QAccessible::Description));
-    benchmark::DoNotOptimize(target->state());
-    benchmark::DoNotOptimize(target->rect());
-    if (QAccessibleInterface* parent = target->parent()) {
-        benchmark::DoNotOptimize(parent->indexOfChild(target));
-        benchmark::DoNotOptimize(parent->childCount());
-    }
-}
-
-// Turns accessibility on for one benchmark, with the handler above taking the events; false
-// (and the benchmark stopped with an error) when no bridge made it active.
-class AccessibilityOn {
-public:
-    explicit AccessibilityOn(benchmark::State& state) {
-        // The bridge turns active once the bus has answered; that takes a turn of the loop.
-        QElapsedTimer waited;
-        waited.start();
-        while (!QAccessible::isActive() && waited.elapsed() < 5000 &&
-               QGuiApplication::platformName() != QLatin1String("offscreen")) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        if (!QAccessible::isActive()) {
-            state.SkipWithError(
-                "accessibility is not active: run under run_accessibility_benchmarks.sh");
-            return;
-        }
-        previous_ = QAccessible::installUpdateHandler(readAsTheBridgeDoes);
-        eventsHeard = 0;
-        active_ = true;
-    }
-    ~AccessibilityOn() {
-        if (active_) {
-            QAccessible::installUpdateHandler(previous_);
-        }
-    }
-    AccessibilityOn(const AccessibilityOn&) = delete;
-    AccessibilityOn& operator=(const AccessibilityOn&) = delete;
-
-    bool isActive() const { return active_; }
-
-private:
-    QAccessible::UpdateHandler previous_ = nullptr;
-    bool active_ = false;
-};
+using BenchSupport::AccessibilityOn;
+using BenchSupport::eventsHeard;
 
 // One drag step: a real mouse-move event on a card, the move command it runs, the coalesced
 // rebuild and the paint of what changed. The card goes one column right and back. With
