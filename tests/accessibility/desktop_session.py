@@ -208,6 +208,11 @@ class Session:
              "tcp", "-noreset"], env, "xvfb.log", "the Xvfb display")
         self.env = env
         app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        # libxkbcommon-x11 hands strndup() names that are not NUL-terminated, which is allowed
+        # but which AddressSanitizer's strict string checks report.
+        if "ASAN_OPTIONS" in app_env:
+            app_env["ASAN_OPTIONS"] = app_env["ASAN_OPTIONS"].replace(
+                "strict_string_checks=1", "strict_string_checks=0")
         self.app = self.processes.spawn([binary], app_env, "app.log")
         self.window_id = self._wait(self._find_window, timeout, "the window to be mapped")
         self.root = self._wait(self._find_application, timeout, "the application on the bus")

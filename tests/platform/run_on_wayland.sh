@@ -3,6 +3,12 @@
 # platform. Usage: run_on_wayland.sh <command> [args...]
 set -euo pipefail
 
+# libxkbcommon-x11 hands strndup() names that are not NUL-terminated, which is allowed but which
+# AddressSanitizer's strict string checks report; the sanitizer build keeps every other check.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+fi
+
 runtime="$(mktemp -d)"
 chmod 700 "$runtime"
 weston_pid=""

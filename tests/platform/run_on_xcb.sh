@@ -3,6 +3,12 @@
 # without a window manager. Usage: run_on_xcb.sh <command> [args...]
 set -euo pipefail
 
+# libxkbcommon-x11 hands strndup() names that are not NUL-terminated, which is allowed but which
+# AddressSanitizer's strict string checks report; the sanitizer build keeps every other check.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+fi
+
 work="$(mktemp -d)"
 xvfb_pid=""
 cleanup() {
