@@ -1,3 +1,5 @@
+// One chip of the tab strip: the tab's title, its close icon, and the pointer and key gestures on
+// it, reported to the strip with the tab the chip shows at that moment.
 #include "presentation/widgets/center/tab_chip.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,5 @@
+// What a screen reader sees of the tab strip: a page tab list holding every tab (made only when
+// asked for), each tab's close button, and the events that tell a listener what changed.
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 
 #include <QAccessible>

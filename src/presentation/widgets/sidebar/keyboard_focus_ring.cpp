@@ -1,3 +1,5 @@
+// Material's focus indicator for the sidebars' own controls: a ring just outside a control that
+// has the focus from the keyboard, drawn by a layer of its host so it never paints the control.
 #include "presentation/widgets/sidebar/keyboard_focus_ring.h"
 
 #include <QEvent>

@@ -1,3 +1,5 @@
+// The card of one panel in a sidebar's list: its label, its kind and id, the edit and delete
+// buttons and the drag grip. It stays the same widget for as long as its panel's id is listed.
 #include "presentation/widgets/sidebar/panel_row.h"
 
 #include <QHBoxLayout>

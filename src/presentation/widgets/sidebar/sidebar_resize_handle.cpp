@@ -1,3 +1,5 @@
+// The thin strip on a sidebar's inner edge that resizes it: a horizontal drag on it reports the
+// pointer's displacement since the press; the arrow keys, Home and End ask for a width.
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 
 #include <QAccessible>
