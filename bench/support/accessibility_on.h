@@ -70,4 +70,13 @@ private:
     bool active_ = false;
 };
 
+// Fails the benchmark when the view told a listener nothing, and reports how many events each
+// iteration sent.
+inline void reportEventsHeard(benchmark::State& state, const char* counter) {
+    if (eventsHeard == 0) {
+        state.SkipWithError("no accessibility event was heard");
+    }
+    state.counters[counter] = benchmark::Counter(eventsHeard, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace BenchSupport

@@ -84,6 +84,20 @@ void settle(PaintCounter& counter, int paintsBefore) {
 using BenchSupport::AccessibilityOn;
 using BenchSupport::eventsHeard;
 
+// A view over `count` items with the model behind it, shown and settled. Made after
+// accessibility is turned on, so its interfaces are the ones a listening screen reader gets.
+struct ShownWorkspace {
+    explicit ShownWorkspace(qint64 count) : controller(scope.read(workspaceControllerProvider)) {
+        fill(controller, count);
+        view = std::make_unique<GridWorkspaceView>(scope);
+        showAndSettle(*view);
+    }
+
+    ProviderScope scope;
+    WorkspaceController& controller;
+    std::unique_ptr<GridWorkspaceView> view;
+};
+
 // One drag step: a real mouse-move event on a card, the move command it runs, the coalesced
 // rebuild and the paint of what changed. The card goes one column right and back. With
 // `accessible`, a screen reader has read the view and the dragged card first, so every step
@@ -96,11 +110,9 @@ void dragSteps(benchmark::State& state, bool accessible) {
             return;
         }
     }
-    ProviderScope scope;
-    auto& controller = scope.read(workspaceControllerProvider);
-    fill(controller, state.range(0));
-    GridWorkspaceView view(scope);
-    showAndSettle(view);
+    ShownWorkspace shown(state.range(0));
+    WorkspaceController& controller = shown.controller;
+    GridWorkspaceView& view = *shown.view;
     PaintCounter counter;
     view.installEventFilter(&counter);
     if (accessible) {
@@ -138,11 +150,7 @@ void dragSteps(benchmark::State& state, bool accessible) {
     QApplication::sendEvent(&view, &release);
     state.counters["items"] = static_cast<double>(controller.state()->items->size());
     if (accessible) {
-        if (eventsHeard == 0) {
-            state.SkipWithError("no accessibility event was heard");
-        }
-        state.counters["events_per_step"] =
-            benchmark::Counter(eventsHeard, benchmark::Counter::kAvgIterations);
+        BenchSupport::reportEventsHeard(state, "events_per_step");
     }
 }
 
@@ -167,11 +175,9 @@ void addItems(benchmark::State& state, bool accessible) {
             return;
         }
     }
-    ProviderScope scope;
-    auto& controller = scope.read(workspaceControllerProvider);
-    fill(controller, state.range(0));
-    GridWorkspaceView view(scope);
-    showAndSettle(view);
+    ShownWorkspace shown(state.range(0));
+    WorkspaceController& controller = shown.controller;
+    GridWorkspaceView& view = *shown.view;
     const GridWorkspaceCards cards(view);
     if (accessible) {
         benchmark::DoNotOptimize(QAccessible::queryAccessibleInterface(&view)->childCount());
@@ -192,11 +198,7 @@ void addItems(benchmark::State& state, bool accessible) {
     }
     state.counters["items"] = static_cast<double>(controller.state()->items->size());
     if (accessible) {
-        if (eventsHeard == 0) {
-            state.SkipWithError("no accessibility event was heard");
-        }
-        state.counters["events_per_add"] =
-            benchmark::Counter(eventsHeard, benchmark::Counter::kAvgIterations);
+        BenchSupport::reportEventsHeard(state, "events_per_add");
     }
 }
 

@@ -27,9 +27,23 @@ constexpr qsizetype kMostCreationEvents = 64;
 class TabStripInterface;
 class CloseTabInterface;
 
+// What a tab and its close icon share: neither has a QObject of its own (the strip's row makes
+// chips only for the tabs in view), and each offers one press action.
+class PressableInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    QObject* object() const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
 // One tab, whether or not a chip shows it. Keyed by the tab's id, so it stays the same object
 // when the tab is renamed or moves along the row.
-class PageTabInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+class PageTabInterface : public PressableInterface {
 public:
     PageTabInterface(TabStripInterface* strip, QString id, qsizetype hint)
         : strip_(strip), id_(std::move(id)), hint_(hint) {}
@@ -52,7 +66,6 @@ public:
     }
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* parent() const override;
@@ -60,18 +73,11 @@ public:
     int childCount() const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
 
-    QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     TabStripInterface* strip_;
@@ -82,12 +88,11 @@ private:
 };
 
 // The close icon of a tab: a button named after the tab it closes.
-class CloseTabInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+class CloseTabInterface : public PressableInterface {
 public:
     explicit CloseTabInterface(PageTabInterface* tab) : tab_(tab) {}
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override { return tab_->window(); }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return tab_; }
@@ -95,18 +100,11 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::PushButton; }
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
 
-    QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     PageTabInterface* tab_;
