@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "presentation/theme/drag_end_guard.h"
+#include "presentation/theme/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_flows.h"
@@ -26,9 +27,9 @@ constexpr int kScrollBarHeight = 3;
 // One notch of a mouse wheel scrolls this far.
 constexpr int kWheelNotch = 120;
 constexpr int kWheelStep = 48;
-// The keyboard focus ring: its width and its gap to the chip.
-constexpr int kFocusRingWidth = 2;
-constexpr int kFocusRingGap = 2;
+// The keyboard focus ring around a chip has the window's ring measures.
+constexpr int kFocusRingWidth = FocusRing::kWidth;
+constexpr int kFocusRingGap = FocusRing::kGap;
 
 }  // namespace
 

@@ -6,14 +6,17 @@
 #include <QWidget>
 #include <vector>
 
+#include "presentation/theme/focus_ring.h"
+
 // One ring per host. Its controls tell it when they gain and lose the focus; the ring shows
 // around the one that has it while the focus moves by keyboard (Qt's own flag for it, cleared by
 // a click), and follows that control when it or one of its parents moves.
 class KeyboardFocusRing : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kGap = 2;
-    static constexpr int kWidth = 2;
+    // The window's ring measures, so every focus ring looks the same.
+    static constexpr int kGap = FocusRing::kGap;
+    static constexpr int kWidth = FocusRing::kWidth;
 
     // The ring is a child of `host`, above its other children; attached controls must lie in it.
     // Its corners follow the controls' own corner radius.

@@ -15,6 +15,7 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "domain/models/grid_spec.h"
+#include "presentation/theme/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 #include "presentation/widgets/workspace/grid_key_commands.h"
@@ -38,8 +39,8 @@ constexpr double kTitleInsetY = 10.0;
 constexpr double kPaintMargin = 32.0;
 // The keyboard focus ring: Material's focus indicator, just outside the active card so that the
 // card's own border keeps its one meaning.
-constexpr double kRingWidth = 2.0;
-constexpr double kRingGap = 2.0;
+constexpr double kRingWidth = FocusRing::kWidth;
+constexpr double kRingGap = FocusRing::kGap;
 // How far a repaint reaches outside a card: its ring and the antialiased edge.
 constexpr int kRepaintOutset = static_cast<int>(kRingGap + kRingWidth) + 1;
 
