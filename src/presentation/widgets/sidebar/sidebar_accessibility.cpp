@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "presentation/theme/text_field_accessibility.h"
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
@@ -137,6 +138,8 @@ QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) 
 }  // namespace
 
 void installSidebarAccessibility() {
+    // The inline title editor, too.
+    installTextFieldAccessibility();
     static const bool installed = [] {
         QAccessible::installFactory(sidebarAccessibleFactory);
         return true;
