@@ -189,8 +189,14 @@ class _Bus:
 class Session:
     """An X server of its own with the application on it, on the process's buses."""
 
-    def __init__(self, binary, width=1600, height=1000, title="File Manager", timeout=40.0):
+    def __init__(self, binary, width=1600, height=1000, title="File Manager", timeout=40.0,
+                 before_app=None):
+        """before_app(session), if given, runs once the X server is up and before the
+        application starts (session.env names the display); it may start processes of its own
+        through session.processes, and returns the variables to add to the application's
+        environment."""
         self.title = title
+        self.before_app = before_app
         self.folder = tempfile.mkdtemp(prefix="fm-a11y-")
         self.processes = _Processes(self.folder)
         try:
@@ -208,6 +214,8 @@ class Session:
              "tcp", "-noreset"], env, "xvfb.log", "the Xvfb display")
         self.env = env
         app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        if self.before_app is not None:
+            app_env.update(self.before_app(self))
         # libxkbcommon-x11 hands strndup() names that are not NUL-terminated, which is allowed
         # but which AddressSanitizer's strict string checks report.
         if "ASAN_OPTIONS" in app_env:
