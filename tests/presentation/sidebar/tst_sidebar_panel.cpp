@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/theme/accessible_announcer.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "sidebar_harness.h"
 
