@@ -41,7 +41,11 @@ class OrcaSpeechTest(unittest.TestCase):
         self.orca = self.s.reader
 
     def tearDown(self):
+        # A sanitizer build reports what Orca's questions set off in the application's log.
+        log = self.s.app_log()
         self.s.stop()
+        self.assertNotRegex(log, r"ERROR: AddressSanitizer|runtime error:",
+                            "the application reported a fault")
 
     # ---- helpers
 
@@ -52,8 +56,8 @@ class OrcaSpeechTest(unittest.TestCase):
             self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
 
     def press(self, *keys):
-        """Presses the keys once Orca is done with everything before; returns nothing: what Orca
-        says from here on belongs to this moment."""
+        """Presses the keys once Orca is done with everything before: what Orca says from here
+        on belongs to this moment."""
         self.orca.settle()
         self.orca.mark()
         self.s.key(*keys)

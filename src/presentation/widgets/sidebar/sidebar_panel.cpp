@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "presentation/kit/accessible_events.h"
 #include "presentation/theme/accessible_announcer.h"
 #include "presentation/theme/drag_end_guard.h"
 #include "presentation/theme/theme.h"
@@ -139,10 +140,10 @@ void SidebarPanel::sync() {
     }
     const std::optional<std::size_t> changedFrom = column_->setOrder(order);
     order_ = std::move(order);
-    if (changedFrom && QAccessible::isActive()) {
+    if (changedFrom && AccessibleEvents::listening()) {
         // The rows stand in a new order: a screen reader reads the list again.
         QAccessibleEvent reorder(content_, QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reorder);
+        AccessibleEvents::send(reorder);
     }
     // New rows stand in the layout already but not yet in the Tab chain.
     if (changedFrom || firstNew < order_.size()) {

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
+#include "presentation/kit/accessible_events.h"
 #include "presentation/theme/drag_end_guard.h"
 #include "presentation/widgets/sidebar/keyboard_focus_ring.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
@@ -38,8 +39,11 @@ void SidebarResizeHandle::setValue(double value) {
         return;
     }
     value_ = value;
-    QAccessibleValueChangeEvent event(this, value);
-    QAccessible::updateAccessibility(&event);
+    // A screen reader speaks the new value while the handle has the focus.
+    if (AccessibleEvents::listening()) {
+        QAccessibleValueChangeEvent event(this, value);
+        AccessibleEvents::send(event);
+    }
 }
 
 void SidebarResizeHandle::requestValue(double value) {
