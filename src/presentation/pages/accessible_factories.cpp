@@ -5,6 +5,9 @@
 #include <QAccessible>
 
 #include "presentation/pages/scroll_area_accessible.h"
+#ifdef FM_GUARD_ATSPI_REQUESTS
+#include "presentation/pages/atspi_request_guard.h"
+#endif
 #include "presentation/theme/material_dialog_accessibility.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
@@ -15,9 +18,13 @@ namespace {
 // The toolkit's own interfaces that a client can crash with an index it is allowed to send are
 // replaced for every widget of those classes, ours or the toolkit's. Qt asks the factories
 // installed last first, and every factory here comes after the toolkit's own (made with the
-// QApplication), so these are asked before it.
+// QApplication), so these are asked before it. Requests that would crash or hang the bridge
+// itself are refused before it reads them.
 void installToolkitDefences() {
     QAccessible::installFactory(ScrollAreaAccessible::create);
+#ifdef FM_GUARD_ATSPI_REQUESTS
+    AtSpiRequestGuard::install();
+#endif
 }
 
 }  // namespace
