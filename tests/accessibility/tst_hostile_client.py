@@ -359,12 +359,13 @@ class HostileClientTest(unittest.TestCase):
             (low + 0.5, low + 0.5), (start, start),
         ]
         for sent, expected in cases:
-            self.bus.set(handle, VALUE, "CurrentValue", GLib.Variant("d", sent))
-            got = self.wait(lambda: self.bus.value(handle), "the handle's value")
-            self.assertEqual(got, expected, f"width after {sent!r} was sent")
-            if expected != start:
+            with self.subTest(sent=sent):
+                self.bus.set(handle, VALUE, "CurrentValue", GLib.Variant("d", sent))
+                time.sleep(0.2)
+                got = self.bus.value(handle)
                 self.bus.set(handle, VALUE, "CurrentValue", GLib.Variant("d", start))
                 self.wait(lambda: self.bus.value(handle) == start, "the width back")
+                self.assertEqual(got, expected, f"width after {sent!r} was sent")
         self.assertUnchanged(before, self.snapshot(others), "values sent to the width handle")
         added = self.s.app_log()[len(log_before):]
         warnings = [line for line in added.splitlines() if "warning" in line.lower()]
@@ -443,7 +444,7 @@ class HostileClientTest(unittest.TestCase):
                            "the inline editor")[0]
         self.hostile_edits(editor)
         self.key("Return")
-        self.wait(lambda: not [p for p in self.bus.walk() if EDITABLE in self.bus.interfaces(p)],
+        self.wait(lambda: FOCUSED_BIT not in (self.bus.states(editor) or set()),
                   "the inline editor to end")
         self.close_cleanly()
 

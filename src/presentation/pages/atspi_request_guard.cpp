@@ -8,8 +8,10 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QHash>
 #include <QTimer>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -38,6 +40,11 @@ const QString& propertiesInterface() {
 
 const QString& textInterface() {
     static const QString name = QStringLiteral("org.a11y.atspi.Text");
+    return name;
+}
+
+const QString& valueInterface() {
+    static const QString name = QStringLiteral("org.a11y.atspi.Value");
     return name;
 }
 
@@ -140,6 +147,13 @@ std::optional<std::pair<QString, QString>> target(const QDBusMessage& message) {
     return std::pair{arguments.at(0).toString(), member + arguments.at(1).toString()};
 }
 
+// A value a client may set: a double that is a number. Anything else would reach the objects as
+// a number none of them expects (not-a-number passes every comparison of a clamp unclamped).
+bool isNumber(const QVariant& sent) {
+    const QVariant value = qvariant_cast<QDBusVariant>(sent).variant();
+    return value.metaType().id() == QMetaType::Double && std::isfinite(value.toDouble());
+}
+
 QAccessibleInterface* interfaceAt(const QString& path) {
     if (path == rootPath()) {
         return QAccessible::queryAccessibleInterface(QCoreApplication::instance());
@@ -149,10 +163,21 @@ QAccessibleInterface* interfaceAt(const QString& path) {
     return isNumber ? QAccessible::accessibleInterface(id) : nullptr;
 }
 
+// Offsets that stand for a place rather than a number, as the bridge passes them on.
+constexpr int kTextEnd = -1;
+constexpr int kCaretOffset = -2;
+
+bool isSentenceBoundary(uint atspiBoundary) {
+    // AtspiTextBoundaryType: SENTENCE_START and SENTENCE_END.
+    constexpr uint kSentenceStart = 3;
+    constexpr uint kSentenceEnd = 4;
+    return atspiBoundary == kSentenceStart || atspiBoundary == kSentenceEnd;
+}
+
 // Whether [start, end) lies within a text of `count` characters; an end of -1 stands for the
 // end of the text, as the bridge reads it.
 bool rangeFits(int start, int end, int count) {
-    const int last = end == -1 ? count : end;
+    const int last = end == kTextEnd ? count : end;
     return 0 <= start && start <= last && last <= count;
 }
 
@@ -176,6 +201,15 @@ bool offsetsFit(const QString& interface, const QString& method, const QList<QVa
         }
         if (method == QLatin1String("SetSelection")) {
             return rangeFits(at(1), at(2), count);
+        }
+        if (method == QLatin1String("GetTextAtOffset") &&
+            isSentenceBoundary(arguments.at(1).toUInt())) {
+            // Qt's text objects look for the end of the sentence at the end of the text forever;
+            // a screen reader asks for it whenever the caret is there (offset -2).
+            const int offset = at(0) == kTextEnd       ? count
+                               : at(0) == kCaretOffset ? text->cursorPosition()
+                                                       : at(0);
+            return 0 <= offset && offset < count;
         }
         return true;
     }
@@ -266,6 +300,10 @@ bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
     const auto expected = signatures().constFind(interface + QLatin1Char('.') + method);
     if (expected != signatures().cend() && *expected != message.signature()) {
         return refuse(method + QStringLiteral(" takes (") + *expected + QLatin1Char(')'));
+    }
+    if (interface == valueInterface() && method == QLatin1String("SetCurrentValue") &&
+        !isNumber(message.arguments().at(2))) {
+        return refuse(QStringLiteral("a value is a finite double"));
     }
     if (message.interface() != propertiesInterface() &&
         !offsetsFit(interface, method, message.arguments(), interfaceAt(message.path()))) {
