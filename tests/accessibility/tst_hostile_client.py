@@ -19,7 +19,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import Session, SessionError  # noqa: E402
-from gi.repository import Gio, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 BINARY = None
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lsan.supp")
@@ -35,9 +35,10 @@ VALUE = "org.a11y.atspi.Value"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
-# AT-SPI state bits (AtspiStateType) that a request through the bus must not change.
-STATE_BITS = {"checked": 4, "expanded": 13, "selected": 25, "visible": 30}
-FOCUSED_BIT = 12
+# The states a request through the bus must not change, by their bit in an AT-SPI state set.
+STATE_BITS = {name.lower(): int(getattr(Atspi.StateType, name))
+              for name in ("CHECKED", "EXPANDED", "SELECTED", "VISIBLE")}
+FOCUSED_BIT = int(Atspi.StateType.FOCUSED)
 SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|"
                               r"SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer")
 
@@ -46,6 +47,7 @@ NEW_TAB = "新規タブ"
 OPEN_LEFT = "左サイドバーを開く"
 OPEN_RIGHT = "右サイドバーを開く"
 HANDLE = re.compile(r"^サイドバーの幅")
+GRID = "グリッドワークスペース"
 CLOSE_QUESTION = "タブを閉じますか？"
 RENAME_DIALOG = "タブ名を変更"
 
@@ -72,9 +74,11 @@ class RawClient:
 
     def _alive(self, what):
         if self.session.app.poll() is not None:
+            log = self.session.app_log()
+            report = SANITIZER_REPORT.search(log)
             raise AssertionError(f"the application died on {what} (exit status "
                                  f"{self.session.app.returncode}):\n"
-                                 + self.session.app_log()[-6000:])
+                                 + (log[report.start():][:6000] if report else log[-6000:]))
 
     def ask(self, path, interface, method, signature="", args=(), timeout=None):
         """The reply's values as a tuple, or None when the bridge refused the call."""
@@ -475,16 +479,26 @@ class HostileClientTest(unittest.TestCase):
         self.rich_window()
         kept = {}
 
-        # A tab and its close button, closed by keys through the close question.
+        # The active tab with its close button and the grid items it shows, closed by keys
+        # through the close question.
         tabs = self.bus.find("page tab")
         kept["tab"] = tabs[-1]
         kept["tab close"] = self.bus.children(tabs[-1])
+        kept["grid items"] = self.bus.children(self.one("list", GRID))
+        self.assertTrue(kept["grid items"])
         self.key("ctrl+w")
         dialog = self.one("dialog", CLOSE_QUESTION)
         kept["dialog"] = dialog
         kept["dialog parts"] = self.bus.walk(dialog)[1:]
         self.key("Return")
         self.wait(lambda: len(self.bus.find("page tab")) == len(tabs) - 1, "the tab closed")
+
+        # The rename dialog and its field, ended by Escape.
+        self.key("F2")
+        dialog = self.one("dialog", RENAME_DIALOG)
+        kept["rename"] = self.bus.walk(dialog)
+        self.key("Escape")
+        self.wait(lambda: not self.bus.find("dialog"), "the rename dialog to end")
 
         # A panel row with its buttons, deleted by keys.
         rows = self.panel_rows()
@@ -495,18 +509,11 @@ class HostileClientTest(unittest.TestCase):
         self.key("Delete")
         self.wait(lambda: len(self.panel_rows()) == len(rows) - 1, "the panel deleted")
 
-        # The rename dialog and its field, ended by Escape.
-        self.key("F2")
-        dialog = self.one("dialog", RENAME_DIALOG)
-        kept["rename"] = self.bus.walk(dialog)
-        self.key("Escape")
-        self.wait(lambda: not self.bus.find("dialog"), "the rename dialog to end")
-
-        # A grid item, then the whole left sidebar collapsed with its list, rows and handle.
+        # The whole left sidebar collapsed with its list, rows and handle.
         kept["left sidebar"] = []
         for handle in self.bus.find(None, HANDLE)[:1]:
             kept["left sidebar"].append(handle)
-        lists = [p for p in self.bus.find("list") if self.bus.name_of(p) != "グリッドワークスペース"]
+        lists = [p for p in self.bus.find("list") if self.bus.name_of(p) != GRID]
         for panel_list in lists[:1]:
             kept["left sidebar"] += self.bus.walk(panel_list)
         self.press("閉じる")
@@ -514,6 +521,13 @@ class HostileClientTest(unittest.TestCase):
 
         flat = [p for group in kept.values() for p in (group if isinstance(group, list)
                                                         else [group])]
+        # What was closed, deleted or ended is gone for a client too; what was collapsed may
+        # stay, hidden.
+        for what in ("tab", "tab close", "dialog", "dialog parts", "rename", "row", "row parts"):
+            group = kept[what] if isinstance(kept[what], list) else [kept[what]]
+            self.assertTrue(group, f"nothing kept of the {what}")
+            for path in group:
+                self.assertIsNone(self.bus.describe(path), f"the {what} at {path} still answers")
         before = self.snapshot()
         for path in flat:
             self.stale_calls(path)
@@ -526,38 +540,57 @@ class HostileClientTest(unittest.TestCase):
         inside = set(self.bus.walk(dialog))
         return [p for p in self.bus.walk() if p not in inside]
 
-    def reach_past(self, dialog):
-        """Every request a client can make on the content behind an open dialog."""
+    def requests_past(self, dialog):
+        """Every kind of request a client can make on the content behind an open dialog, each
+        as (what, send): the ones that act first, the focus grabs last."""
         tabs = self.bus.find("page tab")
         closers = [c for t in tabs for c in self.bus.children(t)]
+        # A press on the active tab would change nothing even if it went through.
+        tabs = [t for t in tabs if STATE_BITS["selected"] not in (self.bus.states(t) or set())]
         buttons = [p for name in (NEW_TAB, ADD_ITEM, "閉じる", "追加")
                    for p in self.bus.find("push button", name)]
         rows = self.panel_rows()
         handles = self.bus.find(None, HANDLE)
-        for path in closers + buttons + tabs + rows:
-            self.bus.ask(path, ACTION, "DoAction", "i", (0,))
-        for path in rows + tabs + handles + buttons:
-            self.bus.ask(path, COMPONENT, "GrabFocus")
-        for path in handles:
-            self.bus.set(path, VALUE, "CurrentValue", GLib.Variant("d", 400.0))
-        for path in self.bus.walk():
-            if EDITABLE in self.bus.interfaces(path) and path not in self.bus.walk(dialog):
-                self.bus.ask(path, EDITABLE, "SetTextContents", "s", ("past the dialog",))
-        time.sleep(0.5)
+        inside = set(self.bus.walk(dialog))
+        fields = [p for p in self.bus.walk()
+                  if p not in inside and EDITABLE in self.bus.interfaces(p)]
+
+        def act(paths):
+            return lambda: [self.bus.ask(p, ACTION, "DoAction", "i", (0,)) for p in paths]
+
+        def grab(paths):
+            return lambda: [self.bus.ask(p, COMPONENT, "GrabFocus") for p in paths]
+
+        return [
+            ("a tab's close button pressed", act(closers)),
+            ("a command-bar or sidebar button pressed", act(buttons)),
+            ("a tab pressed", act(tabs)),
+            ("a panel row's action", act(rows)),
+            ("a width set", lambda: [self.bus.set(p, VALUE, "CurrentValue",
+                                                  GLib.Variant("d", 400.0)) for p in handles]),
+            ("a text set", lambda: [self.bus.ask(p, EDITABLE, "SetTextContents", "s",
+                                                 ("past the dialog",)) for p in fields]),
+            ("a tab's focus grabbed", grab(tabs)),
+            ("a panel row's focus grabbed", grab(rows)),
+            ("a button's or the handle's focus grabbed", grab(buttons + handles)),
+        ]
 
     def check_modal(self, open_dialog, title):
         open_dialog()
         dialog = self.one("dialog", title)
         behind = self.outside(dialog)
         before = self.snapshot(behind)
-        self.reach_past(dialog)
-        dialogs = self.bus.find("dialog")
-        self.assertEqual(dialogs, [dialog], "at most one dialog is open")
-        focused = self.bus.focused()
-        inside = set(self.bus.walk(dialog))
-        self.assertTrue(focused and all(p in inside for p in focused),
-                        f"the focus left the dialog: {[self.bus.describe(p) for p in focused]}")
-        self.assertUnchanged(before, self.snapshot(behind), f"requests past {title!r}")
+        for what, send in self.requests_past(dialog):
+            with self.subTest(dialog=title, request=what):
+                send()
+                time.sleep(0.3)
+                self.assertEqual(self.bus.find("dialog"), [dialog], "one dialog, the same one")
+                inside = set(self.bus.walk(dialog))
+                focused = self.bus.focused()
+                self.assertTrue(focused and all(p in inside for p in focused),
+                                "the focus left the dialog: "
+                                f"{[self.bus.describe(p) for p in focused]}")
+                self.assertUnchanged(before, self.snapshot(behind), what)
         self.key("Escape")
         self.wait(lambda: not self.bus.find("dialog"), f"{title!r} to end")
 
