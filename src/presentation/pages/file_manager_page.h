@@ -33,7 +33,7 @@ signals:
     void synced();
 
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -42,6 +42,8 @@ private:
     QAction* addCommand(const QString& text, const QString& icon, const QList<QKeySequence>& keys,
                         std::function<void()> command);
     void createCommands();
+    // Each command is on while nothing blocks the window, and off while a dialog is open.
+    void refreshCommands();
     // Every widget that Tab stops at, in the window's reading order.
     QWidgetList tabStops() const;
     QWidget* buildTopBar();
