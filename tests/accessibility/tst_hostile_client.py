@@ -68,6 +68,7 @@ class RawClient:
             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
         self.name = session.root.app.bus_name
         self.calls = 0
+        self._interfaces = {}
 
     def close(self):
         self.connection.close_sync(None)
@@ -126,8 +127,13 @@ class RawClient:
         return order
 
     def interfaces(self, path):
-        answer = self.ask(path, ACCESSIBLE, "GetInterfaces")
-        return set(answer[0]) if answer else set()
+        # An object keeps its interfaces for its life, and a path never stands for another.
+        if path not in self._interfaces:
+            answer = self.ask(path, ACCESSIBLE, "GetInterfaces")
+            if not answer:
+                return set()
+            self._interfaces[path] = set(answer[0])
+        return self._interfaces[path]
 
     def role(self, path):
         answer = self.ask(path, ACCESSIBLE, "GetRoleName")
@@ -173,9 +179,6 @@ class RawClient:
                 continue
             found.append(path)
         return found
-
-    def focused(self):
-        return [path for path in self.walk() if FOCUSED_BIT in (self.states(path) or set())]
 
 
 def _matches(want, got):
@@ -252,8 +255,9 @@ class HostileClientTest(unittest.TestCase):
     def assertUnchanged(self, before, after, what):
         changed = {path: (before.get(path), after.get(path))
                    for path in set(before) | set(after) if before.get(path) != after.get(path)}
-        self.assertFalse(changed, f"{what} changed the window:\n" + "\n".join(
-            f"  {path}: {was!r} -> {now!r}" for path, (was, now) in sorted(changed.items())[:20]))
+        if changed:
+            self.fail(f"{what} changed the window:\n" + "\n".join(
+                f"  {path}: {was!r} -> {now!r}" for path, (was, now) in sorted(changed.items())[:20]))
 
     def close_cleanly(self):
         """Closes the window as a window manager does: exit status 0, no sanitizer report."""
@@ -543,17 +547,19 @@ class HostileClientTest(unittest.TestCase):
     def requests_past(self, dialog):
         """Every kind of request a client can make on the content behind an open dialog, each
         as (what, send): the ones that act first, the focus grabs last."""
-        tabs = self.bus.find("page tab")
+        inside = set(self.bus.walk(dialog))
+        shown = [(p, self.bus.role(p), self.bus.name_of(p) or "") for p in self.bus.walk()
+                 if p not in inside]
+        tabs = [p for p, role, _ in shown if role == "page tab"]
         closers = [c for t in tabs for c in self.bus.children(t)]
         # A press on the active tab would change nothing even if it went through.
         tabs = [t for t in tabs if STATE_BITS["selected"] not in (self.bus.states(t) or set())]
-        buttons = [p for name in (NEW_TAB, ADD_ITEM, "閉じる", "追加")
-                   for p in self.bus.find("push button", name)]
-        rows = self.panel_rows()
-        handles = self.bus.find(None, HANDLE)
-        inside = set(self.bus.walk(dialog))
-        fields = [p for p in self.bus.walk()
-                  if p not in inside and EDITABLE in self.bus.interfaces(p)]
+        buttons = [p for p, role, name in shown
+                   if role == "push button" and name in (NEW_TAB, ADD_ITEM, "閉じる", "追加")]
+        rows = [p for p, role, _ in shown if role == "list item"
+                and (self.bus.get(p, ACCESSIBLE, "Description") or "").startswith("type: ")]
+        handles = [p for p, _, name in shown if HANDLE.search(name)]
+        fields = [p for p, _, _ in shown if EDITABLE in self.bus.interfaces(p)]
 
         def act(paths):
             return lambda: [self.bus.ask(p, ACTION, "DoAction", "i", (0,)) for p in paths]
@@ -563,34 +569,46 @@ class HostileClientTest(unittest.TestCase):
 
         return [
             ("a tab's close button pressed", act(closers)),
-            ("a command-bar or sidebar button pressed", act(buttons)),
-            ("a tab pressed", act(tabs)),
-            ("a panel row's action", act(rows)),
+            ("a button, a tab or a panel row pressed", act(buttons + tabs + rows)),
             ("a width set", lambda: [self.bus.set(p, VALUE, "CurrentValue",
-                                                  GLib.Variant("d", 400.0)) for p in handles]),
+                                                  GLib.Variant("d", self.other_width(p)))
+                                     for p in handles]),
             ("a text set", lambda: [self.bus.ask(p, EDITABLE, "SetTextContents", "s",
-                                                 ("past the dialog",)) for p in fields]),
-            ("a tab's focus grabbed", grab(tabs)),
-            ("a panel row's focus grabbed", grab(rows)),
-            ("a button's or the handle's focus grabbed", grab(buttons + handles)),
+                                                 (f"past {self.bus.name_of(dialog)}",))
+                                    for p in fields]),
+            ("the focus grabbed by a tab, a panel row, a button or a handle",
+             grab(tabs + rows + buttons + handles)),
         ]
+
+    def other_width(self, handle):
+        """A width within the bounds that differs from the handle's."""
+        now = self.bus.value(handle)
+        high = self.bus.get(handle, VALUE, "MaximumValue")
+        return now + 40 if now + 40 <= high else now - 40
 
     def check_modal(self, open_dialog, title):
         open_dialog()
         dialog = self.one("dialog", title)
         behind = self.outside(dialog)
-        before = self.snapshot(behind)
+        after = self.snapshot(behind)
         for what, send in self.requests_past(dialog):
             with self.subTest(dialog=title, request=what):
+                # Each request is judged against the window as the one before left it.
+                before = after
                 send()
                 time.sleep(0.3)
-                self.assertEqual(self.bus.find("dialog"), [dialog], "one dialog, the same one")
-                inside = set(self.bus.walk(dialog))
-                focused = self.bus.focused()
-                self.assertTrue(focused and all(p in inside for p in focused),
-                                "the focus left the dialog: "
-                                f"{[self.bus.describe(p) for p in focused]}")
-                self.assertUnchanged(before, self.snapshot(behind), what)
+                after = self.snapshot(behind)
+                # Dialogs are children of the window they cover.
+                dialogs = [p for frame in self.bus.children(ROOT)
+                           for p in self.bus.children(frame) if self.bus.role(p) == "dialog"]
+                self.assertEqual(dialogs, [dialog], "one dialog, the same one")
+                self.assertTrue([p for p in self.bus.walk(dialog)
+                                 if FOCUSED_BIT in (self.bus.states(p) or set())],
+                                "nothing in the dialog has the focus")
+                stolen = [p for p in behind if FOCUSED_BIT in (self.bus.states(p) or set())]
+                self.assertFalse(stolen, "the focus left the dialog for "
+                                 f"{[self.bus.describe(p) for p in stolen]}")
+                self.assertUnchanged(before, after, what)
         self.key("Escape")
         self.wait(lambda: not self.bus.find("dialog"), f"{title!r} to end")
 

@@ -10,6 +10,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 #include <cmath>
 #include <optional>
@@ -145,6 +146,31 @@ std::optional<std::pair<QString, QString>> target(const QDBusMessage& message) {
     }
     const QList<QVariant> arguments = message.arguments();
     return std::pair{arguments.at(0).toString(), member + arguments.at(1).toString()};
+}
+
+// Whether a request acts on the object rather than reads it. A disabled control takes no input
+// from the pointer or the keyboard, and Qt's own button interfaces refuse to act for one, but its
+// text, value and focus paths do not look: a request through the bus is held to the same rule.
+bool changesSomething(const QString& interface, const QString& method) {
+    static const QSet<QString> changing = {
+        QStringLiteral("org.a11y.atspi.Action.DoAction"),
+        QStringLiteral("org.a11y.atspi.Component.GrabFocus"),
+        QStringLiteral("org.a11y.atspi.Value.SetCurrentValue"),
+        QStringLiteral("org.a11y.atspi.Text.SetCaretOffset"),
+        QStringLiteral("org.a11y.atspi.Text.SetSelection"),
+        QStringLiteral("org.a11y.atspi.Text.AddSelection"),
+        QStringLiteral("org.a11y.atspi.Text.RemoveSelection"),
+        QStringLiteral("org.a11y.atspi.EditableText.CutText"),
+        QStringLiteral("org.a11y.atspi.EditableText.DeleteText"),
+        QStringLiteral("org.a11y.atspi.EditableText.InsertText"),
+        QStringLiteral("org.a11y.atspi.EditableText.PasteText"),
+        QStringLiteral("org.a11y.atspi.EditableText.SetTextContents"),
+        QStringLiteral("org.a11y.atspi.Table.AddRowSelection"),
+        QStringLiteral("org.a11y.atspi.Table.AddColumnSelection"),
+        QStringLiteral("org.a11y.atspi.Table.RemoveRowSelection"),
+        QStringLiteral("org.a11y.atspi.Table.RemoveColumnSelection"),
+    };
+    return changing.contains(interface + QLatin1Char('.') + method);
 }
 
 // A value a client may set: a double that is a number. Anything else would reach the objects as
@@ -305,8 +331,13 @@ bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
         !isNumber(message.arguments().at(2))) {
         return refuse(QStringLiteral("a value is a finite double"));
     }
+    QAccessibleInterface* object = interfaceAt(message.path());
+    if (changesSomething(interface, method) && object && object->isValid() &&
+        object->state().disabled) {
+        return refuse(QStringLiteral("the object is disabled"));
+    }
     if (message.interface() != propertiesInterface() &&
-        !offsetsFit(interface, method, message.arguments(), interfaceAt(message.path()))) {
+        !offsetsFit(interface, method, message.arguments(), object)) {
         return refuse(QStringLiteral("offsets outside the text"));
     }
     return bridge_->handleMessage(message, connection);

@@ -4,7 +4,8 @@
 // what came (a call without its arguments crashes the window), loops over whatever text range it
 // is given (a range of two billion characters hangs it) and pads text to any length it is told.
 // A request that does not fit is refused with an error and never reaches the bridge; every other
-// request goes on unchanged.
+// request goes on unchanged. Requests that act (an action, a focus grab, a value or text set) on
+// an object that is disabled are refused too, as the pointer and the keyboard are.
 
 #include <QAccessible>
 #include <QDBusVirtualObject>
