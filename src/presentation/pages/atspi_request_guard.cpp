@@ -219,11 +219,14 @@ bool offsetsFit(const QString& interface, const QString& method, const QList<QVa
     const int count = text->characterCount();
     const auto at = [&arguments](qsizetype index) { return arguments.at(index).toInt(); };
     if (interface == textInterface()) {
-        // The bridge walks every offset of this range, and Qt's text objects compute the length
-        // of the others as end - start, which overflows.
-        if (method == QLatin1String("GetRangeExtents") || method == QLatin1String("GetText") ||
-            method == QLatin1String("AddSelection")) {
+        // The bridge walks every offset of this range; a selection is made of what it is told.
+        if (method == QLatin1String("GetRangeExtents") || method == QLatin1String("AddSelection")) {
             return rangeFits(at(0), at(1), count);
+        }
+        if (method == QLatin1String("GetText")) {
+            // Qt's text objects take the length as end - start, which must not overflow; an end
+            // past the text reads up to its end, as a reader whose count is stale expects.
+            return 0 <= at(0) && (at(1) == kTextEnd || at(0) <= at(1));
         }
         if (method == QLatin1String("SetSelection")) {
             return rangeFits(at(1), at(2), count);
@@ -306,12 +309,14 @@ void AtSpiRequestGuard::standInFront() {
 }
 
 QString AtSpiRequestGuard::introspect(const QString& path) const {
-    return bridge_ ? bridge_->introspect(path) : QString();
+    const QDBusVirtualObject* bridge = bridge_.data();
+    return bridge ? bridge->introspect(path) : QString();
 }
 
 bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
                                       const QDBusConnection& connection) {
-    if (!bridge_) {
+    QDBusVirtualObject* bridge = bridge_.data();
+    if (!bridge) {
         return false;
     }
     const auto refuse = [&message, &connection](const QString& why) {
@@ -340,5 +345,5 @@ bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
         !offsetsFit(interface, method, message.arguments(), object)) {
         return refuse(QStringLiteral("offsets outside the text"));
     }
-    return bridge_->handleMessage(message, connection);
+    return bridge->handleMessage(message, connection);
 }
