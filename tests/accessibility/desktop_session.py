@@ -13,6 +13,7 @@ Needs Debian's python3-gi and gir1.2-atspi-2.0 (and orca for a screen reader), s
 /usr/bin/python3.
 """
 import atexit
+import ctypes
 import os
 import re
 import select
@@ -365,6 +366,16 @@ class Session:
         self.processes.end()
         shutil.rmtree(self.folder, ignore_errors=True)
 
+    def close_as_window_manager(self, timeout=30.0):
+        """Asks the window to close the way a window manager does (a WM_DELETE_WINDOW client
+        message), then waits for the application to exit; returns its exit status."""
+        _send_delete_window(self.env["DISPLAY"], int(self.window_id))
+        try:
+            return self.app.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise SessionError(f"the application did not exit within {timeout} s of the window "
+                               "manager's close request") from None
+
     def app_log(self):
         try:
             with open(os.path.join(self.folder, "app.log"), encoding="utf-8",
@@ -515,6 +526,47 @@ class Session:
         if done.returncode != 0:
             raise SessionError(f"import: {done.stderr}")
         return path
+
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def _send_delete_window(display_name, window):
+    """What a window manager sends when the user closes a window (ICCCM WM_DELETE_WINDOW).
+    xdotool's windowclose destroys the window instead, which no real desktop does."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.POINTER(_XEvent)]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise SessionError(f"cannot open the X display {display_name}")
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            raise SessionError("XSendEvent refused the close request")
+        xlib.XFlush(display)
+    finally:
+        xlib.XCloseDisplay(display)
 
 
 def _matches(want, got):

@@ -1,0 +1,34 @@
+#pragma once
+// Checks every request an assistive client sends through the AT-SPI bus before the toolkit's
+// bridge reads it. Qt 6.4's bridge reads the arguments a method should have without looking at
+// what came (a call without its arguments crashes the window), loops over whatever text range it
+// is given (a range of two billion characters hangs it) and pads text to any length it is told.
+// A request that does not fit is refused with an error and never reaches the bridge; every other
+// request goes on unchanged. Requests that act (an action, a focus grab, a value or text set) on
+// an object that is disabled are refused too, as the pointer and the keyboard are.
+
+#include <QAccessible>
+#include <QDBusVirtualObject>
+#include <QPointer>
+
+class AtSpiRequestGuard : public QDBusVirtualObject, public QAccessible::ActivationObserver {
+    Q_OBJECT
+public:
+    // Puts a guard in front of the bridge as soon as the bridge starts, now or later. Idempotent.
+    // Where the bridge is not Qt's Linux one (another platform, another version that registers
+    // elsewhere), the guard stays out of the way.
+    static void install();
+
+    ~AtSpiRequestGuard() override;
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    void accessibilityActiveChanged(bool active) override;
+
+private:
+    explicit AtSpiRequestGuard(QObject* parent);
+    // Takes the bridge's place on its connection if it is there and not guarded yet.
+    void standInFront();
+
+    QPointer<QDBusVirtualObject> bridge_;
+};
