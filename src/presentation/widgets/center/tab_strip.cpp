@@ -307,6 +307,15 @@ void TabStrip::focusTab(qsizetype index) {
     }
 }
 
+bool TabStrip::focusTabById(const QString& id) {
+    const qsizetype index = indexOf(id);
+    if (index < 0) {
+        return false;
+    }
+    focusTab(index);
+    return chipFor(id) != nullptr;
+}
+
 void TabStrip::stepFocus(const TabModelPtr& tab, int key) {
     const qsizetype at = indexOf(tab->id);
     const auto count = static_cast<qsizetype>(tabs_->size());

@@ -100,6 +100,15 @@ std::optional<QString> SidebarPanel::editingId() const {
     return editor_->editingId();
 }
 
+bool SidebarPanel::focusRow(const QString& id) {
+    PanelRow* row = rows_.value(id);
+    if (!row || !row->isVisible()) {
+        return false;
+    }
+    row->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
 void SidebarPanel::setTabPredecessor(QWidget* widget) {
     tabPredecessor_ = widget;
     for (PanelRow* row : order_) {
