@@ -102,11 +102,14 @@ std::optional<QString> SidebarPanel::editingId() const {
 
 bool SidebarPanel::focusRow(const QString& id) {
     PanelRow* row = rows_.value(id);
-    if (!row || !row->isVisible()) {
-        return false;
+    if (!row || (row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+        return false;  // a removed row, hidden until it is deleted
     }
+    // A row that the last sync made is shown by its layout only on the next turn of the event
+    // loop; it is shown now, so the focus can go to it.
+    row->show();
     row->setFocus(Qt::ShortcutFocusReason);
-    return true;
+    return isVisible();
 }
 
 void SidebarPanel::setTabPredecessor(QWidget* widget) {
