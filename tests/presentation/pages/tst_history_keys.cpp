@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -261,6 +262,65 @@ private slots:
 
         key(kUndo);
         QCOMPARE(workspace().state()->items->front(), before);
+    }
+
+    // A panel row dragged for a reorder runs no command until the drop; the keys wait all the
+    // same, and the drop is one step.
+    void keysWaitDuringAPanelDrag() {
+        layout().addTab();
+        layout().toggleLeftSidebar();
+        TestSupport::settle();
+        const std::vector<SidebarItemPtr> before = *layout().state()->leftSidebarItems;
+        PanelRow* first = row(true, before[0]->id);
+        PanelRow* last = row(true, before[2]->id);
+        QVERIFY(first && last);
+        const QPoint from = first->mapTo(&page(), first->rect().center());
+        const QPoint to = last->mapTo(&page(), QPoint(last->width() / 2, last->height() - 2));
+        QWindow* window = page().windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(window, from + QPoint(0, 12));
+        QTest::mouseMove(window, to);
+        TestSupport::settle();
+        const LayoutStatePtr during = layout().state();
+        key(kUndo);
+        key(kRedo);
+        QCOMPARE(layout().state(), during);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        TestSupport::settle();
+        QCOMPARE(layout().state()->leftSidebarItems->back(), before[0]);
+        QCOMPARE(history().undoCount(), size_t{2});
+        key(kUndo);
+        QVERIFY(*layout().state()->leftSidebarItems == before);
+    }
+
+    // Undoing a close answered with "保存して閉じる" brings the tab back and saves nothing again.
+    void anUndoneCloseWritesNoSaveLine() {
+        static int saveLines = 0;
+        saveLines = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString&) {
+                saveLines += qstrcmp(context.category, "fm.workspace.save") == 0 ? 1 : 0;
+            });
+        layout().addTab();
+        TestSupport::settle();
+        key(QKeySequence(Qt::CTRL | Qt::Key_W));
+        MaterialDialog* dialog = TestSupport::openDialog();
+        QVERIFY(dialog);
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("保存して閉じる")) {
+                button->click();
+            }
+        }
+        TestSupport::settle();
+        QCOMPARE(layout().state()->tabs->size(), size_t{1});
+        const int afterClose = saveLines;
+        key(kUndo);
+        key(kRedo);
+        key(kUndo);
+        qInstallMessageHandler(previous);
+        QCOMPARE(afterClose, 1);
+        QCOMPARE(saveLines, 1);
+        QCOMPARE(layout().state()->tabs->size(), size_t{2});
     }
 
     // After an undo or redo the focus shows what changed; a step that took something away, or
