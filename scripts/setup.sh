@@ -13,7 +13,7 @@ packages=(
     clang-format
     desktop-file-utils appstream x11-utils weston qt6-wayland
     dpkg-dev file
-    xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+    xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 orca
     weston qt6-wayland
     ccache
 )

@@ -5,7 +5,12 @@ display, and the application on it with Qt's accessibility bridge on. Input is r
 (XTest through xdotool); inspection is the AT-SPI tree (gi.repository.Atspi). Every process is
 started as a session leader and ended by its id, with its process group.
 
-Needs Debian's python3-gi and gir1.2-atspi-2.0, so run it with /usr/bin/python3.
+A session can also run Debian's screen reader, Orca, on the same buses and display, before the
+application starts, as a user's desktop does: it writes every utterance into its debug file, which
+ScreenReader reads.
+
+Needs Debian's python3-gi and gir1.2-atspi-2.0 (and orca for a screen reader), so run it with
+/usr/bin/python3.
 """
 import atexit
 import os
@@ -186,27 +191,151 @@ class _Bus:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-class Session:
-    """An X server of its own with the application on it, on the process's buses."""
+# Debian's own launcher of Orca, run with three changes that a test beside other sessions needs:
+# the launcher refuses to start while any Orca of the same user runs, on whatever bus (every test
+# session has buses of its own); it renames its process "orca", which another session's
+# `orca --replace` kills by that name; and Orca writes its debug file through a block buffer, which
+# would hold utterances back from a reader for many events.
+_ORCA_LAUNCHER = r"""
+import builtins, sys
+launcher = {"__name__": "orca_launcher", "__file__": "/usr/bin/orca"}
+with open("/usr/bin/orca", encoding="utf-8") as source:
+    exec(compile(source.read(), "/usr/bin/orca", "exec"), launcher)
+launcher["otherOrcas"] = lambda: []
+launcher["setProcessName"] = lambda name: False
+launcher["open"] = lambda *args, **kwargs: builtins.open(*args, buffering=1, **kwargs)
+sys.argv = ["orca"] + sys.argv[1:]
+sys.exit(launcher["main"]())
+"""
 
-    def __init__(self, binary, width=1600, height=1000, title="File Manager", timeout=40.0):
+# One utterance in Orca's debug file: the text, then an optional voice name and the voice.
+_SPEECH_LINE = re.compile(r" - SPEECH OUTPUT: '(?P<text>.*)'(?: voice=\S+)?\s*(?:\{.*\})?$")
+
+
+class ScreenReader:
+    """Orca with its default settings, speaking into its debug file instead of a speech server.
+
+    Its preferences, configuration and data live in a home of their own, GSettings in memory, and
+    the speech server's address leads nowhere (with nothing to start in its place), so Orca never
+    waits on audio and logs each utterance as a `SPEECH OUTPUT: '…'` line. It finds the
+    accessibility bus through the session bus, as the application does.
+    """
+
+    def __init__(self, processes, env, folder, timeout=40.0):
+        home = os.path.join(folder, "orca-home")
+        for sub in ("", "config", "data", "cache"):
+            os.makedirs(os.path.join(home, sub), exist_ok=True)
+        self.debug_file = os.path.join(folder, "orca-debug.txt")
+        orca_env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                        XDG_DATA_HOME=os.path.join(home, "data"),
+                        XDG_CACHE_HOME=os.path.join(home, "cache"), GSETTINGS_BACKEND="memory",
+                        SPEECHD_ADDRESS="unix_socket:" + os.path.join(folder, "no-speechd.sock"),
+                        SPEECHD_CMD="/bin/false")
+        self.process = processes.spawn(
+            ["/usr/bin/python3", "-c", _ORCA_LAUNCHER, "--debug-file", self.debug_file,
+             "--user-prefs", os.path.join(home, "data", "orca")], orca_env, "orca.log")
+        self.folder, self.position = folder, 0
+        # Its main loop runs, with every listener registered, once it says so.
+        self._wait(lambda: "ORCA: Startup complete notification made" in self._read_all(),
+                   timeout, "Orca to start")
+        self.position = os.path.getsize(self.debug_file)
+
+    def _read_all(self):
+        try:
+            with open(self.debug_file, encoding="utf-8", errors="replace") as debug:
+                return debug.read()
+        except OSError:
+            return ""
+
+    def _read_from(self, position):
+        with open(self.debug_file, "rb") as debug:
+            debug.seek(position)
+            data = debug.read()
+        # Only whole lines: Orca may be halfway through one.
+        end = data.rfind(b"\n") + 1
+        return data[:end].decode("utf-8", errors="replace"), position + end
+
+    def _wait(self, probe, timeout, what):
+        deadline = time.monotonic() + timeout
+        while not probe():
+            if self.process.poll() is not None:
+                raise SessionError(f"Orca exited with {self.process.returncode}:\n"
+                                   + self.log()[-3000:])
+            if time.monotonic() > deadline:
+                raise SessionError(f"timed out after {timeout} s waiting for {what}")
+            time.sleep(0.05)
+
+    def log(self):
+        try:
+            with open(os.path.join(self.folder, "orca.log"), encoding="utf-8",
+                      errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+    def mark(self):
+        """From here on: what Orca says after this moment."""
+        self.position = os.path.getsize(self.debug_file)
+
+    def spoken(self):
+        """The utterances since the last mark, in order."""
+        text, _ = self._read_from(self.position)
+        return [m.group("text") for m in map(_SPEECH_LINE.search, text.splitlines()) if m]
+
+    def wait_until_said(self, *parts, timeout=6.0):
+        """Waits until every part occurs in what Orca said since the mark (one moment is often
+        several utterances: the container, the object, its text); returns the utterances, also
+        when that never happens, for the caller's assertion to show."""
+        deadline = time.monotonic() + timeout
+        while True:
+            said = self.spoken()
+            if all(part in "\n".join(said) for part in parts):
+                return said
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                return said
+            time.sleep(0.05)
+
+    def settle(self, quiet=0.8, timeout=8.0):
+        """Waits until Orca has written nothing for `quiet` seconds: it has dealt with every
+        event so far. Returns the utterances since the mark."""
+        deadline = time.monotonic() + timeout
+        size, since = -1, time.monotonic()
+        while time.monotonic() < deadline:
+            now = os.path.getsize(self.debug_file)
+            if now != size:
+                size, since = now, time.monotonic()
+            elif time.monotonic() - since >= quiet:
+                break
+            time.sleep(0.05)
+        return self.spoken()
+
+
+class Session:
+    """An X server of its own with the application on it, on the process's buses; with
+    `screen_reader`, Orca runs there too, started before the application."""
+
+    def __init__(self, binary, width=1600, height=1000, title="File Manager", timeout=40.0,
+                 screen_reader=False):
         self.title = title
         self.folder = tempfile.mkdtemp(prefix="fm-a11y-")
         self.processes = _Processes(self.folder)
+        self.reader = None
         try:
-            self._start(binary, width, height, timeout)
+            self._start(binary, width, height, timeout, screen_reader)
         except BaseException:
             self.stop()
             raise
 
     # ---- start and stop
 
-    def _start(self, binary, width, height, timeout):
+    def _start(self, binary, width, height, timeout, screen_reader):
         env = dict(_Bus.get().env)
         env["DISPLAY"] = ":" + self.processes.spawn_reading(
             ["Xvfb", "-displayfd", "{fd}", "-screen", "0", f"{width}x{height}x24", "-nolisten",
              "tcp", "-noreset"], env, "xvfb.log", "the Xvfb display")
         self.env = env
+        if screen_reader:
+            self.reader = ScreenReader(self.processes, env, self.folder, timeout)
         app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         # libxkbcommon-x11 hands strndup() names that are not NUL-terminated, which is allowed
         # but which AddressSanitizer's strict string checks report.
@@ -217,6 +346,13 @@ class Session:
         self.window_id = self._wait(self._find_window, timeout, "the window to be mapped")
         self.root = self._wait(self._find_application, timeout, "the application on the bus")
         self._xdotool("windowfocus", self.window_id)
+        if self.reader:
+            # Keys pressed before Orca has taken in the window would be read against nothing.
+            said = self.reader.wait_until_said(self.title, timeout=timeout)
+            if self.title not in "\n".join(said):
+                raise SessionError("Orca never presented the window:\n"
+                                   + "\n".join(self.reader.spoken()))
+            self.reader.settle()
 
     def stop(self):
         self.processes.end()

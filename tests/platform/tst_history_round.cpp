@@ -20,7 +20,8 @@
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
-#include "presentation/pages/spoken_notice.h"
+#include "presentation/pages/history_commands.h"
+#include "presentation/theme/accessible_announcer.h"
 #include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
@@ -146,10 +147,11 @@ private slots:
 
         press(kRedo);
         QTRY_COMPARE(panels().size(), before.size() - 1);
-        SpokenNotice* notice = page().findChild<SpokenNotice*>();
-        QTRY_VERIFY(notice->isVisible());
-        QCOMPARE(notice->text(), QStringLiteral("やり直し: パネルの削除"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->role(), QAccessible::Notification);
+        AccessibleAnnouncer* announcer = page().historyCommands()->announcer();
+        QTRY_VERIFY(announcer->isVisible());
+        QCOMPARE(announcer->accessibleName(), QStringLiteral("やり直し: パネルの削除"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(),
+                 QAccessible::Notification);
     }
 
     // A card dragged three cells right and one down is one step: one undo puts back the record

@@ -15,7 +15,6 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "presentation/pages/history_commands.h"
-#include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -126,6 +125,7 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
     column->addWidget(buildTopBar());
     column->addWidget(buildBody(), 1);
     setCentralWidget(root);
+    root->installEventFilter(this);
     // The window starts with the focus on the page itself, so no control shows a focus ring
     // before the keyboard is used; Tab then moves to the first button.
     root->setFocusPolicy(Qt::ClickFocus);
@@ -194,15 +194,8 @@ void FileManagerPage::createCommands() {
     redo_->setObjectName(QStringLiteral("command_redo"));
     reopen_->setObjectName(QStringLiteral("command_reopen"));
     // At once, not on the next turn: a key pressed right after a step finds its action enabled.
-    connect(&history_, &StateNotifier::changed, this, &FileManagerPage::updateHistoryCommands);
-    updateHistoryCommands();
-}
-
-void FileManagerPage::updateHistoryCommands() {
-    const bool free = !MaterialDialog::isOpenIn(this);
-    undo_->setEnabled(free && history_.canUndo());
-    redo_->setEnabled(free && history_.canRedo());
-    reopen_->setEnabled(free && history_.canReopen());
+    connect(&history_, &StateNotifier::changed, this, &FileManagerPage::refreshCommands);
+    refreshCommands();
 }
 
 QWidget* FileManagerPage::buildTopBar() {
@@ -252,17 +245,23 @@ QWidget* FileManagerPage::buildBody() {
     return body;
 }
 
-bool FileManagerPage::event(QEvent* event) {
-    if (event->type() == MaterialDialog::openStateChangedEvent()) {
-        // While a dialog has the keyboard, the window's keys and buttons wait for it to end.
-        const bool free = !MaterialDialog::isOpenIn(this);
-        for (QAction* action : actions()) {
-            action->setEnabled(free);
-        }
-        updateHistoryCommands();
-        return true;
+bool FileManagerPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::EnabledChange) {
+        // A dialog disables the content below it: the window's keys wait with it.
+        refreshCommands();
     }
-    return QMainWindow::event(event);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FileManagerPage::refreshCommands() {
+    // Before the content exists, nothing can block it.
+    const bool free = !centralWidget() || centralWidget()->isEnabled();
+    for (QAction* action : actions()) {
+        action->setEnabled(free);
+    }
+    undo_->setEnabled(free && history_.canUndo());
+    redo_->setEnabled(free && history_.canRedo());
+    reopen_->setEnabled(free && history_.canReopen());
 }
 
 // Tab goes through the window's regions in reading order: the command bar, the left sidebar,

@@ -38,7 +38,7 @@ signals:
     void synced();
 
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -47,8 +47,9 @@ private:
     QAction* addCommand(const QString& text, const QString& icon, const QList<QKeySequence>& keys,
                         std::function<void()> command);
     void createCommands();
-    // Undo, redo and reopen: each enabled while it has something to do and no dialog is open.
-    void updateHistoryCommands();
+    // Each command is on while nothing blocks the window, and off while a dialog is open;
+    // undo, redo and reopen only while they have something to do.
+    void refreshCommands();
     // Every widget that Tab stops at, in the window's reading order.
     QWidgetList tabStops() const;
     QWidget* buildTopBar();

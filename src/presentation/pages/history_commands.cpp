@@ -10,7 +10,7 @@
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
 #include "presentation/pages/file_manager_page.h"
-#include "presentation/pages/spoken_notice.h"
+#include "presentation/theme/accessible_announcer.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
@@ -22,7 +22,9 @@ HistoryCommands::HistoryCommands(FileManagerPage& page, EditHistory& history,
       page_(page),
       history_(history),
       workspace_(workspace),
-      notice_(new SpokenNotice(&page)) {}
+      announcer_(new AccessibleAnnouncer(&page)) {
+    announcer_->setObjectName(QStringLiteral("historyAnnouncer"));
+}
 
 QString HistoryCommands::undoText() {
     return QStringLiteral("元に戻す");
@@ -112,9 +114,9 @@ void HistoryCommands::show(const EditOutcome& outcome, const QString& verb) {
     if (focus(outcome)) {
         return;
     }
-    notice_->say(outcome.kind == EditStepKind::reopenTab && verb == reopenText()
-                     ? verb
-                     : verb + QStringLiteral(": ") + stepName(outcome.kind));
+    announcer_->announce(outcome.kind == EditStepKind::reopenTab && verb == reopenText()
+                             ? verb
+                             : verb + QStringLiteral(": ") + stepName(outcome.kind));
 }
 
 // The focus goes to what the step put back or changed, where that shows without changing

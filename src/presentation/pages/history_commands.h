@@ -8,9 +8,9 @@
 
 #include "application/history/edit_outcome.h"
 
+class AccessibleAnnouncer;
 class EditHistory;
 class FileManagerPage;
-class SpokenNotice;
 class WorkspaceController;
 
 class HistoryCommands : public QObject {
@@ -29,7 +29,8 @@ public:
     void redo();
     void reopen();
 
-    SpokenNotice* notice() const { return notice_; }
+    // What a screen reader is told when the focus cannot show the change.
+    AccessibleAnnouncer* announcer() const { return announcer_; }
 
 private:
     // A text field keeps Ctrl+Z for its own typing, and a drag in progress is left alone.
@@ -41,5 +42,5 @@ private:
     FileManagerPage& page_;
     EditHistory& history_;
     WorkspaceController& workspace_;
-    SpokenNotice* notice_;
+    AccessibleAnnouncer* announcer_;
 };

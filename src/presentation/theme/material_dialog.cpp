@@ -82,21 +82,14 @@ MaterialDialog::MaterialDialog(QWidget* parent, const QString& title)
     }
     // What has the keyboard now is where it goes back to, unless it moves on before open().
     focusBefore_ = QApplication::focusWidget();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget*, QWidget* now) { keepFocusInside(now); });
 }
 
 MaterialDialog::~MaterialDialog() {
     if (open_) {
-        // Deleted while open: the window may be going away itself, so it hears of it later.
+        // Deleted while open (the window may be going away too): what it blocked is freed.
         open_ = false;
-        notifyWindow(false);
+        unblockWindow();
     }
-}
-
-QEvent::Type MaterialDialog::openStateChangedEvent() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
 }
 
 bool MaterialDialog::isOpenIn(const QWidget* window) {
@@ -125,6 +118,16 @@ void MaterialDialog::open() {
     if (open_ || !parentWidget()) {
         return;
     }
+    if (isOpenIn(parentWidget())) {
+        // Another question is already being asked: this one is not, and ends unanswered.
+        result_ = Rejected;
+        emit rejected();
+        emit finished(Rejected);
+        if (testAttribute(Qt::WA_DeleteOnClose)) {
+            deleteLater();
+        }
+        return;
+    }
     // The overlay takes the pointer from whatever was being dragged below it.
     DragEndGuard::interruptAll();
     QWidget* focused = QApplication::focusWidget();
@@ -136,11 +139,11 @@ void MaterialDialog::open() {
     coverWindow();
     raise();
     setVisible(true);
-    notifyWindow(true);
+    // The focus moves in first, so disabling the content below does not send it anywhere else.
     if (QWidget* target = initialFocus()) {
         target->setFocus(Qt::PopupFocusReason);
-        focusInside_ = target;
     }
+    blockWindow();
 }
 
 void MaterialDialog::done(int result) {
@@ -150,7 +153,7 @@ void MaterialDialog::done(int result) {
     open_ = false;
     result_ = result;
     setVisible(false);
-    notifyWindow(true);
+    unblockWindow();
     restoreFocus();
     if (result == Accepted) {
         emit accepted();
@@ -163,17 +166,25 @@ void MaterialDialog::done(int result) {
     }
 }
 
-void MaterialDialog::notifyWindow(bool synchronous) {
+void MaterialDialog::blockWindow() {
     QWidget* window = parentWidget();
     if (!window) {
         return;
     }
-    if (synchronous) {
-        QEvent change(openStateChangedEvent());
-        QCoreApplication::sendEvent(window, &change);
-        return;
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != this && !qobject_cast<MaterialDialog*>(child) && child->isEnabled()) {
+            child->setEnabled(false);
+            blocked_ << child;
+        }
     }
-    QCoreApplication::postEvent(window, new QEvent(openStateChangedEvent()));
+}
+
+void MaterialDialog::unblockWindow() {
+    for (const QPointer<QWidget>& child : std::exchange(blocked_, {})) {
+        if (child) {
+            child->setEnabled(true);
+        }
+    }
 }
 
 QWidget* MaterialDialog::initialFocus() const {
@@ -202,20 +213,6 @@ QPushButton* MaterialDialog::defaultButton() const {
     return nullptr;
 }
 
-void MaterialDialog::keepFocusInside(QWidget* now) {
-    if (!open_ || !now) {
-        return;
-    }
-    if (isAncestorOf(now)) {
-        focusInside_ = now;
-        return;
-    }
-    // Something below took the keyboard (a rebuild, a timer): the dialog takes it back.
-    if (now->window() == window() && focusInside_) {
-        focusInside_->setFocus(Qt::OtherFocusReason);
-    }
-}
-
 void MaterialDialog::restoreFocus() {
     QWidget* window = parentWidget();
     if (!window) {
@@ -236,7 +233,7 @@ void MaterialDialog::coverWindow() {
 
 bool MaterialDialog::event(QEvent* event) {
     switch (event->type()) {
-        // Nothing that reaches the overlay goes on to the window below it.
+        // Nothing that reaches the overlay goes on up to the window that holds it.
         case QEvent::ContextMenu:
         case QEvent::Wheel:
         case QEvent::MouseButtonRelease:
@@ -244,10 +241,6 @@ bool MaterialDialog::event(QEvent* event) {
         case QEvent::MouseMove:
         case QEvent::KeyRelease:
             QWidget::event(event);
-            event->accept();
-            return true;
-        // Keys pressed inside the card are the card's: no shortcut of the window below fires.
-        case QEvent::ShortcutOverride:
             event->accept();
             return true;
         default:

@@ -17,9 +17,14 @@ class QVBoxLayout;
 // Wayland client cannot place a top-level window, and without a window manager nothing hands
 // the keyboard back to the main window when a separate one closes. The overlay covers the
 // window's content, paints the scrim over the live window below and takes every press, so a
-// press on the scrim dismisses it like a press outside a Material dialog does. While open it
-// keeps the keyboard focus inside the card, and when it ends it gives the focus back to where
-// it was. Buttons keep the order in which they are added: no platform reordering.
+// press on the scrim dismisses it like a press outside a Material dialog does.
+//
+// While open, the rest of the window is disabled: Qt then keeps every input away from it, the
+// keyboard, the pointer, shortcuts and an assistive client's actions and focus requests alike,
+// and the window learns of it as of any change of its content's enabled state. At most one
+// dialog is open over a window; one asked to open over another ends at once, rejected. When it
+// ends it gives the focus back to where it was. Buttons keep the order in which they are added:
+// no platform reordering.
 class MaterialDialog : public QWidget {
     Q_OBJECT
 public:
@@ -39,15 +44,13 @@ public:
     int result() const { return result_; }
     bool isOpen() const { return open_; }
 
-    // Sent to the covered window when a dialog opens over it and when one ends there, so the
-    // window can hold its own shortcuts while a dialog has the keyboard.
-    static QEvent::Type openStateChangedEvent();
     // Whether a dialog is open over this window.
     static bool isOpenIn(const QWidget* window);
 
 public slots:
     // Shows the dialog over its window and moves the focus into it: to the widget inside the
-    // card that was given the focus before, else to the default button.
+    // card that was given the focus before, else to the default button. Over another open
+    // dialog it does not show, and ends rejected.
     void open();
     void accept() { done(Accepted); }
     void reject() { done(Rejected); }
@@ -69,10 +72,11 @@ protected:
 
 private:
     void coverWindow();
-    void notifyWindow(bool synchronous);
+    // Disables the window's content below the dialog, and enables it again.
+    void blockWindow();
+    void unblockWindow();
     QWidget* initialFocus() const;
     QPushButton* defaultButton() const;
-    void keepFocusInside(QWidget* now);
     void restoreFocus();
 
     QFrame* card_;
@@ -81,8 +85,8 @@ private:
     QHBoxLayout* buttons_;
     // The widget that had the keyboard before the dialog opened, to give it back at the end.
     QPointer<QWidget> focusBefore_;
-    // The last widget inside the card that had the focus, to return to if it strays.
-    QPointer<QWidget> focusInside_;
+    // What open() disabled, to enable again when the dialog ends.
+    QList<QPointer<QWidget>> blocked_;
     int result_ = Rejected;
     bool open_ = false;
 };

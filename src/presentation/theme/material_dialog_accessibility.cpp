@@ -1,35 +1,66 @@
 // How a dialog overlay presents itself to assistive technology: a modal dialog named by its
-// title, although to Qt it is a plain child widget.
+// title and described by its message, although to Qt it is a plain child widget.
 #include "presentation/theme/material_dialog_accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include "presentation/theme/material_dialog.h"
+#include "presentation/theme/text_field_accessibility.h"
 
 namespace {
 
+// A screen reader that enters a dialog says its name, its role and then its loose labels, but only
+// labels of three space-separated words or more, which a Japanese sentence never has; failing
+// those, it says the dialog's description. So the message shown above the answers is the
+// description, unless the dialog was given one of its own.
 class AccessibleMaterialDialog : public QAccessibleWidget {
 public:
-    explicit AccessibleMaterialDialog(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::Dialog) {}
+    explicit AccessibleMaterialDialog(MaterialDialog* dialog)
+        : QAccessibleWidget(dialog, QAccessible::Dialog) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.modal = true;
         return state;
     }
+
+    QString text(QAccessible::Text type) const override {
+        QString text = QAccessibleWidget::text(type);
+        if (type == QAccessible::Description && text.isEmpty()) {
+            text = message();
+        }
+        return text;
+    }
+
+private:
+    // The labels among the dialog's content, top to bottom.
+    QString message() const {
+        QStringList lines;
+        const QLayout* content = static_cast<MaterialDialog*>(widget())->contentLayout();
+        for (int i = 0; content && i < content->count(); ++i) {
+            const auto* label = qobject_cast<const QLabel*>(content->itemAt(i)->widget());
+            if (label && !label->isHidden() && !label->text().isEmpty()) {
+                lines << label->text();
+            }
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
 };
 
-QAccessibleInterface* dialogFactory(const QString& className, QObject* object) {
-    if (className != QLatin1String("MaterialDialog") || !object || !object->isWidgetType()) {
-        return nullptr;
+QAccessibleInterface* dialogFactory(const QString&, QObject* object) {
+    if (auto* dialog = qobject_cast<MaterialDialog*>(object)) {
+        return new AccessibleMaterialDialog(dialog);
     }
-    return new AccessibleMaterialDialog(static_cast<QWidget*>(object));
+    return nullptr;
 }
 
 }  // namespace
 
 void installMaterialDialogAccessibility() {
+    // A dialog's fields, too.
+    installTextFieldAccessibility();
     static const bool installed = []() {
         QAccessible::installFactory(dialogFactory);
         return true;

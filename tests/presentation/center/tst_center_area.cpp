@@ -20,6 +20,7 @@
 #include "presentation/theme/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
@@ -51,21 +52,6 @@ void captureMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 
 QString logLine(const QString& id) {
     return QStringLiteral("[TODO] save workspace for tab=") + id;
-}
-
-// Accessibility events as the bridge would receive them: type, role and name of what they name.
-struct HeardEvent {
-    QAccessible::Event type;
-    QAccessible::Role role;
-    QString name;
-};
-std::vector<HeardEvent> heardEvents;
-
-void hearEvent(QAccessibleEvent* event) {
-    QAccessibleInterface* iface = event->accessibleInterface();
-    if (iface) {
-        heardEvents.push_back({event->type(), iface->role(), iface->text(QAccessible::Name)});
-    }
 }
 
 int tapInterval() {
@@ -118,7 +104,7 @@ private:
 
     QWidget* chip(const QString& title) {
         for (QWidget* widget : visibleChips()) {
-            if (widget->accessibleName() == title) {
+            if (static_cast<TabChip*>(widget)->tab()->title == title) {
                 return widget;
             }
         }
@@ -290,7 +276,7 @@ private slots:
         const QColor surface = Theme::color(ColorRole::surface);
         for (int i = 0; i < chips.size(); ++i) {
             QWidget* widget = chips[i];
-            QCOMPARE(widget->accessibleName(), titles[i]);
+            QCOMPARE(static_cast<TabChip*>(widget)->tab()->title, titles[i]);
             QCOMPARE(closeIcon(widget)->isVisible(), canClose);
             if (i > 0) {
                 QCOMPARE(widget->x(), chips[i - 1]->geometry().right() + 1 + TabStrip::kChipGap);
@@ -680,7 +666,7 @@ private slots:
         QVERIFY2(chips.size() < 40, qPrintable(QString::number(chips.size())));
         QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
         // The new, active tab is scrolled into view at the end of the row.
-        QCOMPARE(chips.back()->accessibleName(), QStringLiteral("Tab 10000"));
+        QCOMPARE(static_cast<TabChip*>(chips.back())->tab()->title, QStringLiteral("Tab 10000"));
         QCOMPARE(chips.back()->property("active").toBool(), true);
         QCOMPARE(TabStripChips(*strip()).scrollBar()->value(),
                  TabStripChips(*strip()).scrollBar()->maximum());
@@ -699,7 +685,7 @@ private slots:
 
         TabStripChips(*strip()).scrollBar()->setValue(0);
         const QList<QWidget*> atStart = visibleChips();
-        QCOMPARE(atStart.front()->accessibleName(), QStringLiteral("Tab 1"));
+        QCOMPARE(static_cast<TabChip*>(atStart.front())->tab()->title, QStringLiteral("Tab 1"));
         QCOMPARE(atStart.front()->x(), 0);
         QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
 
@@ -758,9 +744,8 @@ private slots:
         QFETCH(QString, prefilled);
         addTabs(2);  // Tab 3 is active
         recordActivations();
-        QWidget* other = chip(QStringLiteral("Tab 3"));
         if (gesture == QLatin1String("enter")) {
-            other->setFocus(Qt::TabFocusReason);
+            strip()->setFocus(Qt::TabFocusReason);  // on the active tab, Tab 3
         }
         click(chip(QStringLiteral("Tab 1")));
         QVERIFY(activations_.isEmpty());
@@ -782,7 +767,7 @@ private slots:
         } else if (gesture == QLatin1String("renameActive")) {
             strip()->renameActiveTab();
         } else if (gesture == QLatin1String("enter")) {
-            QTest::keyClick(other, Qt::Key_Return);
+            QTest::keyClick(strip(), Qt::Key_Return);
         }
         QCOMPARE(activations_, activations);
         MaterialDialog* dialog = openDialog();
@@ -854,100 +839,120 @@ private slots:
         QCOMPARE(state().activeTabId, tabId((expected + (forward ? 1 : 2)) % 3));
     }
 
-    void keysOnAFocusedChip_data() {
+    // The title of the tab the keyboard is on; empty while the strip has no focus.
+    QString focusedTitle() {
+        const QString id = TabStripChips(*strip()).focusedTabId();
+        for (const TabModelPtr& tab : *state().tabs) {
+            if (tab->id == id) {
+                return tab->title;
+            }
+        }
+        return {};
+    }
+
+    QString activeTitle() {
+        for (const TabModelPtr& tab : *state().tabs) {
+            if (tab->id == state().activeTabId) {
+                return tab->title;
+            }
+        }
+        return {};
+    }
+
+    void keysOnTheFocusedTab_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("activeAfter");  // at once, no double-tap wait
         QTest::addColumn<QString>("focusedAfter");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << QStringLiteral("Tab 2")
-                               << QStringLiteral("Tab 2");
-        QTest::newRow("Space") << int(Qt::Key_Space) << QStringLiteral("Tab 2")
-                               << QStringLiteral("Tab 2");
-        QTest::newRow("Left") << int(Qt::Key_Left) << QStringLiteral("Tab 3")
-                              << QStringLiteral("Tab 1");
-        QTest::newRow("Right") << int(Qt::Key_Right) << QStringLiteral("Tab 3")
-                               << QStringLiteral("Tab 3");
-        QTest::newRow("Home") << int(Qt::Key_Home) << QStringLiteral("Tab 3")
-                              << QStringLiteral("Tab 1");
-        QTest::newRow("End") << int(Qt::Key_End) << QStringLiteral("Tab 3")
-                             << QStringLiteral("Tab 3");
+        const QString tab1 = QStringLiteral("Tab 1");
+        const QString tab2 = QStringLiteral("Tab 2");
+        const QString tab3 = QStringLiteral("Tab 3");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << tab1 << tab1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << tab1 << tab1;
+        QTest::newRow("Left") << int(Qt::Key_Left) << tab2 << tab1;
+        QTest::newRow("Right") << int(Qt::Key_Right) << tab2 << tab2;
+        QTest::newRow("Home") << int(Qt::Key_Home) << tab2 << tab1;
+        QTest::newRow("End") << int(Qt::Key_End) << tab2 << tab3;
     }
 
-    void keysOnAFocusedChip() {
+    // Tab enters the row on the active tab (Tab 2); Left puts the keyboard on Tab 1, then the key.
+    void keysOnTheFocusedTab() {
         QFETCH(int, key);
         QFETCH(QString, activeAfter);
         QFETCH(QString, focusedAfter);
         addTabs(2);
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        chip(QStringLiteral("Tab 2"))->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(chip(QStringLiteral("Tab 2")), static_cast<Qt::Key>(key));
-        QCOMPARE(layout().state()->tabs->at(0)->title, QStringLiteral("Tab 1"));
-        const QString active = [this]() {
-            for (const TabModelPtr& tab : *state().tabs) {
-                if (tab->id == state().activeTabId) {
-                    return tab->title;
-                }
-            }
-            return QString();
-        }();
-        QCOMPARE(active, activeAfter);
-        TestSupport::settle();
-        QCOMPARE(QApplication::focusWidget(), chip(focusedAfter));
-    }
-
-    // Only the active chip is a Tab stop, so Tab enters the row there and leaves it after.
-    void onlyTheActiveChipIsATabStop() {
-        addTabs(2);
         layout().setActiveTab(tabId(1));
         TestSupport::settle();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        strip()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(focusedTitle(), QStringLiteral("Tab 2"));
+        QTest::keyClick(strip(), Qt::Key_Left);
+        QCOMPARE(focusedTitle(), QStringLiteral("Tab 1"));
+        QTest::keyClick(strip(), static_cast<Qt::Key>(key));
+        QCOMPARE(activeTitle(), activeAfter);
+        TestSupport::settle();
+        QVERIFY(strip()->hasFocus());
+        QCOMPARE(focusedTitle(), focusedAfter);
+    }
+
+    // The row is one Tab stop: the strip holds the focus for its tabs, the chips take none.
+    void theRowIsOneTabStop() {
+        addTabs(2);
+        QCOMPARE(strip()->focusPolicy(), Qt::TabFocus);
         for (QWidget* widget : visibleChips()) {
-            const bool active = widget->property("active").toBool();
-            QCOMPARE(widget->focusPolicy() == Qt::TabFocus, active);
+            QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
         }
     }
 
-    void focusGoesToTheActiveChipWhenItsChipGoes_data() {
+    void keyboardFollowsTheActiveTab_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Ctrl+W on the focused active tab") << QStringLiteral("ctrlW");
         QTest::newRow("the focused tab closes by command") << QStringLiteral("command");
-        QTest::newRow("the focused tab scrolls out of view") << QStringLiteral("scroll");
+        QTest::newRow("next tab by keys") << QStringLiteral("next");
     }
 
-    void focusGoesToTheActiveChipWhenItsChipGoes() {
+    // When the active tab changes or the focused tab goes, the keyboard is on the active tab.
+    void keyboardFollowsTheActiveTab() {
         QFETCH(QString, how);
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        if (how == QLatin1String("scroll")) {
-            for (int i = 0; i < 60; ++i) {
-                layout().addTab();
-            }
-            TestSupport::settle();
-            // Focus on the first chip in view, then scroll it away.
-            TabStripChips(*strip()).scrollBar()->setValue(0);
-            QWidget* first = chip(QStringLiteral("Tab 1"));
-            first->setFocus(Qt::TabFocusReason);
-            TabStripChips(*strip()).scrollBar()->setValue(
-                TabStripChips(*strip()).scrollBar()->maximum() / 2);
+        addTabs(2);
+        strip()->clearFocus();  // the window's activation may have given it the focus already
+        strip()->setFocus(Qt::TabFocusReason);
+        if (how == QLatin1String("ctrlW")) {
+            strip()->closeActiveTab();
+            answer(openDialog(), QStringLiteral("保存せず閉じる"));
+        } else if (how == QLatin1String("command")) {
+            QTest::keyClick(strip(), Qt::Key_Left);
+            QCOMPARE(focusedTitle(), QStringLiteral("Tab 2"));
+            layout().closeTab(tabId(1));
         } else {
-            addTabs(2);
-            QWidget* focused = chip(how == QLatin1String("ctrlW") ? QStringLiteral("Tab 3")
-                                                                  : QStringLiteral("Tab 2"));
-            focused->setFocus(Qt::TabFocusReason);
-            if (how == QLatin1String("ctrlW")) {
-                strip()->closeActiveTab();
-                answer(openDialog(), QStringLiteral("保存せず閉じる"));
-            } else {
-                layout().closeTab(tabId(1));
-                TestSupport::settle();
-            }
+            strip()->activateNext();
         }
         TestSupport::settle();
-        QWidget* now = QApplication::focusWidget();
-        QVERIFY2(now, "the focus went nowhere");
-        QCOMPARE(now->objectName(), QStringLiteral("tabChip"));
-        QVERIFY(now->isVisible());
-        QVERIFY(now->property("active").toBool());
+        QVERIFY(strip()->hasFocus());
+        QCOMPARE(focusedTitle(), activeTitle());
         QVERIFY(TabStripChips(*strip()).showsFocusRing());
+    }
+
+    // Scrolled away, the focused tab keeps the keyboard; the next key brings the row back to it.
+    void focusedTabScrolledAway() {
+        for (int i = 0; i < 60; ++i) {
+            layout().addTab();
+        }
+        TestSupport::settle();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        strip()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(strip(), Qt::Key_Home);
+        QCOMPARE(focusedTitle(), QStringLiteral("Tab 1"));
+        QScrollBar* bar = TabStripChips(*strip()).scrollBar();
+        bar->setValue(bar->maximum() / 2);
+        QVERIFY(!chip(QStringLiteral("Tab 1")));
+        QCOMPARE(focusedTitle(), QStringLiteral("Tab 1"));
+        QTest::keyClick(strip(), Qt::Key_Right);
+        QCOMPARE(focusedTitle(), QStringLiteral("Tab 2"));
+        QVERIFY(chip(QStringLiteral("Tab 2")));
     }
 
     // A 2 px ring in the secondary colour just outside the focused chip, only while the focus
@@ -968,7 +973,8 @@ private slots:
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         QWidget* target = chip(QStringLiteral("Tab 2"));
-        target->setFocus(static_cast<Qt::FocusReason>(reason));
+        strip()->clearFocus();  // the window's activation may have given it the focus already
+        strip()->setFocus(static_cast<Qt::FocusReason>(reason));
         TestSupport::settle();
         QCOMPARE(TabStripChips(*strip()).showsFocusRing(), ring);
         const QImage picture = window_->grab().toImage();
@@ -1033,17 +1039,13 @@ private slots:
                 QCOMPARE(closeIcon(chip(title))->toolTip(), QStringLiteral("タブを閉じる"));
             }
         }
-        // What Qt reports for a chip widget (its focus above all) reads as its page tab.
-        QAccessibleInterface* chipFace =
-            QAccessible::queryAccessibleInterface(chip(QStringLiteral("Tab 1")));
-        QCOMPARE(chipFace->role(), QAccessible::PageTab);
-        QCOMPARE(chipFace->text(QAccessible::Name), QStringLiteral("Tab 1"));
-        QCOMPARE(chipFace->parent(), list);
-        QVERIFY(chipFace->state().selected);
+        // The strip names the tab the keyboard is on, and only while it has the focus.
+        strip()->clearFocus();  // the window's activation may have given it the focus
         QVERIFY(!pageTab(0)->state().focused);
+        QVERIFY(!list->focusChild());
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-        chip(QStringLiteral("Tab 1"))->setFocus(Qt::TabFocusReason);
+        strip()->setFocus(Qt::TabFocusReason);
         QVERIFY(pageTab(0)->state().focused);
         QCOMPARE(list->focusChild(), pageTab(0));
     }
@@ -1083,69 +1085,6 @@ private slots:
         TabStripChips(*strip()).scrollBar()->setValue(0);
         QVERIFY(!first->state().invisible);
         QVERIFY(last->state().invisible);
-    }
-
-    // What a listener hears after each command: only what changed.
-    void accessibilityEventsFollowTheState_data() {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<int>("type");
-        QTest::addColumn<int>("role");
-        QTest::addColumn<QString>("name");
-        // The page tabs that any event may name: the ones the command changed.
-        QTest::addColumn<QStringList>("touched");
-        const QString tab1 = QStringLiteral("Tab 1");
-        const QString tab3 = QStringLiteral("Tab 3");
-        QTest::newRow("activate") << QStringLiteral("activate") << int(QAccessible::Selection)
-                                  << int(QAccessible::PageTab) << tab1 << QStringList{tab1, tab3};
-        QTest::newRow("rename") << QStringLiteral("rename") << int(QAccessible::NameChanged)
-                                << int(QAccessible::PageTab) << QStringLiteral("Docs")
-                                << QStringList{QStringLiteral("Docs")};
-        QTest::newRow("rename, close button")
-            << QStringLiteral("rename") << int(QAccessible::NameChanged)
-            << int(QAccessible::PushButton) << QStringLiteral("タブを閉じる Docs")
-            << QStringList{QStringLiteral("Docs")};
-        QTest::newRow("add") << QStringLiteral("add") << int(QAccessible::ObjectCreated)
-                             << int(QAccessible::PageTab) << QStringLiteral("Tab 4")
-                             << QStringList{tab3, QStringLiteral("Tab 4")};
-        QTest::newRow("close") << QStringLiteral("close") << int(QAccessible::ObjectDestroyed)
-                               << int(QAccessible::PageTab) << tab1 << QStringList{tab1};
-    }
-
-    void accessibilityEventsFollowTheState() {
-        QFETCH(QString, command);
-        QFETCH(int, type);
-        QFETCH(int, role);
-        QFETCH(QString, name);
-        QFETCH(QStringList, touched);
-        addTabs(2);
-        // A listener that met every tab and the first one's close button.
-        for (int i = 0; i < 3; ++i) {
-            QVERIFY(pageTab(i));
-        }
-        QVERIFY(pageTab(0)->child(0));
-        const QString first = tabId(0);
-        heardEvents.clear();
-        TabStripAccessibility::setEventSink(hearEvent);
-        if (command == QLatin1String("activate")) {
-            layout().setActiveTab(first);
-        } else if (command == QLatin1String("rename")) {
-            layout().renameTab(first, QStringLiteral("Docs"));
-        } else if (command == QLatin1String("add")) {
-            layout().addTab();
-        } else {
-            layout().closeTab(first);
-        }
-        TestSupport::settle();
-        TabStripAccessibility::setEventSink(nullptr);
-        const auto heard =
-            std::find_if(heardEvents.begin(), heardEvents.end(), [&](const HeardEvent& e) {
-                return e.type == type && e.role == role && e.name == name;
-            });
-        QVERIFY2(heard != heardEvents.end(), qPrintable(QString::number(heardEvents.size())));
-        for (const HeardEvent& e : heardEvents) {
-            QVERIFY2(e.role != QAccessible::PageTab || touched.contains(e.name),
-                     qPrintable(e.name));
-        }
     }
 
     void rowScrollsOnlyWhenTooWide() {

@@ -34,6 +34,7 @@
 #include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
@@ -45,6 +46,12 @@
 #include "support/settle.h"
 
 namespace {
+
+// The title a chip shows: chips are not in the accessibility tree, so they carry no name.
+QString chipTitle(const QWidget* chip) {
+    const TabModelPtr& tab = static_cast<const TabChip*>(chip)->tab();
+    return tab ? tab->title : QString();
+}
 
 using Kind = MonkeyAction::Kind;
 
@@ -854,7 +861,7 @@ std::optional<QString> WindowDriver::checkTabs() const {
     }
     QStringList names;
     for (QWidget* chip : chips) {
-        names << shortened(chip->accessibleName()) +
+        names << shortened(chipTitle(chip)) +
                      (chip->property("active").toBool() ? QStringLiteral("*") : QString());
         if (!chip->isVisible()) {
             return QStringLiteral("tabs: a chip in view is hidden");
@@ -868,8 +875,7 @@ std::optional<QString> WindowDriver::checkTabs() const {
         for (qsizetype j = 0; j < chips.size(); ++j) {
             const TabModel& tab = *tabs[first + static_cast<size_t>(j)];
             const bool highlighted = chips[j]->property("active").toBool();
-            if (chips[j]->accessibleName() != tab.title ||
-                highlighted != (tab.id == state.activeTabId)) {
+            if (chipTitle(chips[j]) != tab.title || highlighted != (tab.id == state.activeTabId)) {
                 return false;
             }
         }

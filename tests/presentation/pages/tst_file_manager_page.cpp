@@ -114,8 +114,7 @@ private slots:
         QCOMPARE(right->x(), center->geometry().right() + 1);
         QCOMPARE(right->geometry().right() + 1, page().width());
         QCOMPARE(TabStripChips(*center->tabStrip()).visibleChips().size(), 1);
-        QCOMPARE(TabStripChips(*center->tabStrip()).visibleChips().front()->accessibleName(),
-                 QStringLiteral("Tab 1"));
+        QCOMPARE(TabStripChips(*center->tabStrip()).tabs()->front()->title, QStringLiteral("Tab 1"));
     }
 
     // Each sidebar is bound to its own side's commands: opening, resizing and adding on one side

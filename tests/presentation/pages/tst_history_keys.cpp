@@ -19,7 +19,7 @@
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/pages/history_commands.h"
-#include "presentation/pages/spoken_notice.h"
+#include "presentation/theme/accessible_announcer.h"
 #include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
@@ -44,7 +44,7 @@ const QKeySequence kRedoY(Qt::CTRL | Qt::Key_Y);
 const QKeySequence kReopen(Qt::CTRL | Qt::SHIFT | Qt::Key_T);
 
 // Where the focus is expected after a step is undone or redone.
-enum class Shown { tabChip, panelRow, grid, notice };
+enum class Shown { tabChip, panelRow, grid, spoken };
 
 // Runs steps and an undo or redo; names the record the focus should be on, if any.
 using Scenario = std::function<QString(TstHistoryKeys&)>;
@@ -92,7 +92,7 @@ public:
         return grid().mapTo(&page(), box.center().toPoint());
     }
 
-    SpokenNotice* notice() { return page().findChild<SpokenNotice*>(); }
+    AccessibleAnnouncer* announcer() { return page().historyCommands()->announcer(); }
 
 private slots:
     void initTestCase() {
@@ -349,7 +349,7 @@ private slots:
             t.layout().addTab();
             t.key(kUndo);
             return QString();
-        }) << Shown::notice << QStringLiteral("元に戻す: タブの追加");
+        }) << Shown::spoken << QStringLiteral("元に戻す: タブの追加");
         QTest::newRow("undo a panel rename: its row") << Scenario([](TstHistoryKeys& t) {
             t.layout().toggleRightSidebar();
             const QString panel = (*t.layout().state()->rightSidebarItems)[1]->id;
@@ -364,14 +364,14 @@ private slots:
                    t.key(kUndo);
                    return QString();
                })
-            << Shown::notice << QStringLiteral("元に戻す: パネルの削除");
+            << Shown::spoken << QStringLiteral("元に戻す: パネルの削除");
         QTest::newRow("redo a panel delete: spoken") << Scenario([](TstHistoryKeys& t) {
             t.layout().toggleLeftSidebar();
             t.layout().removeLeftSidebarItem(t.layout().state()->leftSidebarItems->front()->id);
             t.key(kUndo);
             t.key(kRedo);
             return QString();
-        }) << Shown::notice << QStringLiteral("やり直し: パネルの削除");
+        }) << Shown::spoken << QStringLiteral("やり直し: パネルの削除");
         QTest::newRow("undo a move of the active item: the grid")
             << Scenario([](TstHistoryKeys& t) {
                    t.workspace().addDefaultItem();
@@ -387,7 +387,7 @@ private slots:
             t.workspace().setActive(t.workspace().state()->items->back()->id);
             t.key(kUndo);
             return QString();
-        }) << Shown::notice << QStringLiteral("元に戻す: アイテムの移動");
+        }) << Shown::spoken << QStringLiteral("元に戻す: アイテムの移動");
     }
 
     void theChangeIsShownOrSpoken() {
@@ -416,31 +416,43 @@ private slots:
                 QCOMPARE(focus, &grid());
                 QVERIFY(GridWorkspaceCards(grid()).showsFocusRing());
                 break;
-            case Shown::notice:
+            case Shown::spoken:
                 break;
         }
-        const bool said = notice()->isVisible();
-        QCOMPARE(said, shown == Shown::notice);
+        const bool said = announcer()->isVisible();
+        QCOMPARE(said, shown == Shown::spoken);
         if (said) {
-            QCOMPARE(notice()->text(), spoken);
+            QCOMPARE(announcer()->accessibleName(), spoken);
         }
     }
 
-    // The notice is what a screen reader is told: a notification named by its line, which never
-    // takes the keyboard or the pointer, and which goes again by itself.
-    void theNoticeIsANotification() {
+    // A redo that takes away the focused row hands the focus to the row that takes its place,
+    // as the row's own delete does, and says what happened.
+    void aRowTakenAwayHandsTheFocusOn() {
+        layout().toggleLeftSidebar();
+        TestSupport::settle();
+        const std::vector<SidebarItemPtr> panels = *layout().state()->leftSidebarItems;
+        row(true, panels[0]->id)->setFocus(Qt::TabFocusReason);
+        key(QKeySequence(Qt::Key_Delete));
+        QCOMPARE(qobject_cast<PanelRow*>(QApplication::focusWidget()), row(true, panels[1]->id));
+        key(kUndo);
+        QCOMPARE(qobject_cast<PanelRow*>(QApplication::focusWidget()), row(true, panels[0]->id));
+        key(kRedo);
+        QCOMPARE(qobject_cast<PanelRow*>(QApplication::focusWidget()), row(true, panels[1]->id));
+        QCOMPARE(announcer()->accessibleName(), QStringLiteral("やり直し: パネルの削除"));
+    }
+
+    // What a screen reader is told is a notification named by the line, shown anew for each
+    // line, so each is spoken, also the same line twice.
+    void eachLineIsAnnouncedAnew() {
         layout().addLeftSidebarItem(SidebarSectionType::search);
         key(kUndo);
-        SpokenNotice* shown = notice();
-        QVERIFY(shown->isVisible());
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(shown);
+        AccessibleAnnouncer* said = announcer();
+        QVERIFY(said->isVisible());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(said);
         QVERIFY(iface);
         QCOMPARE(iface->role(), QAccessible::Notification);
         QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("元に戻す: パネルの追加"));
-        QCOMPARE(shown->focusPolicy(), Qt::NoFocus);
-        QVERIFY(shown->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QVERIFY(page().rect().contains(shown->geometry()));
-        // A second line hides the notice and shows it again, so it is spoken again.
         int shows = 0;
         struct ShowCounter : QObject {
             int* count;
@@ -450,11 +462,11 @@ private slots:
                 return false;
             }
         } counter(&shows);
-        shown->installEventFilter(&counter);
+        said->installEventFilter(&counter);
         key(kRedo);
-        QCOMPARE(shows, 1);
-        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("やり直し: パネルの追加"));
-        QTRY_VERIFY_WITH_TIMEOUT(!shown->isVisible(), SpokenNotice::kShownMs + 2000);
+        key(kUndo);
+        QCOMPARE(shows, 2);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("元に戻す: パネルの追加"));
     }
 };
 

@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <limits>
 
 #include "sidebar_harness.h"
 
@@ -93,7 +95,7 @@ private slots:
         QCOMPARE(handle->cursor().shape(), Qt::SizeHorCursor);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(handle);
         QVERIFY(accessible);
-        QCOMPARE(accessible->role(), QAccessible::Separator);
+        QCOMPARE(accessible->role(), QAccessible::Slider);
         const SidebarSide other =
             side == SidebarSide::left ? SidebarSide::right : SidebarSide::left;
         QCOMPARE(h.sidebar(other)->width(), 44);
@@ -394,8 +396,9 @@ private slots:
     }
 
     // A screen reader reads the width as the handle's value, with its bounds, and sets it through
-    // the width command. (Value-change events reach only an active bridge, which the offscreen
-    // platform never has; the bus suite hears them.)
+    // the width command. The handle is a slider, whose value changes a screen reader speaks.
+    // (Value-change events reach only an active bridge, which the offscreen platform never has;
+    // the Orca suite hears them.)
     void handleExposesTheWidthAsItsValue() {
         SidebarHarness h;
         h.show();
@@ -404,7 +407,7 @@ private slots:
         QWidget* handle = widgetNamed(h.sidebar(SidebarSide::left), "resizeHandle");
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(handle);
         QVERIFY(accessible);
-        QCOMPARE(accessible->role(), QAccessible::Separator);
+        QCOMPARE(accessible->role(), QAccessible::Slider);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("サイドバーの幅"));
         QVERIFY(accessible->state().focusable);
         QAccessibleValueInterface* value = accessible->valueInterface();
@@ -423,6 +426,50 @@ private slots:
         h.log.clear();
         value->setCurrentValue(900.0);
         QCOMPARE(h.log, QStringList{QStringLiteral("widthLeft(500)")});
+    }
+
+    // Whatever an assistive tool sets, the width stays within its bounds, and a value that is no
+    // finite number changes nothing; none of it is logged as a warning.
+    void handleValueFromATool_data() {
+        QTest::addColumn<QVariant>("value");
+        // The width the command is asked for; empty: no command at all.
+        QTest::addColumn<QStringList>("log");
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        const auto asked = [](const char* width) {
+            return QStringList{QStringLiteral("widthLeft(%1)").arg(QLatin1String(width))};
+        };
+        QTest::newRow("inside") << QVariant(333.0) << asked("333");
+        QTest::newRow("a fraction") << QVariant(333.25) << asked("333.25");
+        QTest::newRow("below the least") << QVariant(-5.0) << asked("180");
+        QTest::newRow("above the most") << QVariant(1e308) << asked("500");
+        QTest::newRow("far below") << QVariant(-1e308) << asked("180");
+        QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QStringList{};
+        QTest::newRow("+infinity") << QVariant(inf) << QStringList{};
+        QTest::newRow("-infinity") << QVariant(-inf) << QStringList{};
+        QTest::newRow("not a number at all") << QVariant(QStringLiteral("wide")) << QStringList{};
+    }
+
+    void handleValueFromATool() {
+        QFETCH(QVariant, value);
+        QFETCH(QStringList, log);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        SidebarHarness h;
+        h.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&h));
+        toggle(h, SidebarSide::left);
+        QWidget* handle = widgetNamed(h.sidebar(SidebarSide::left), "resizeHandle");
+        QAccessibleValueInterface* accessible =
+            QAccessible::queryAccessibleInterface(handle)->valueInterface();
+        QVERIFY(accessible);
+        h.log.clear();
+        const LayoutStatePtr before = h.controller().state();
+        accessible->setCurrentValue(value);
+        TestSupport::settle();
+        QCOMPARE(h.log, log);
+        if (log.isEmpty()) {
+            QCOMPARE(h.controller().state(), before);
+        }
+        QCOMPARE(accessible->currentValue().toDouble(), widthOf(h.state(), SidebarSide::left));
     }
 
     void handleKeys_data() {

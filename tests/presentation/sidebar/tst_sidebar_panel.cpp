@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "presentation/theme/accessible_announcer.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "sidebar_harness.h"
 
@@ -529,23 +530,28 @@ private slots:
         // A and B stand for the ids of rows 0 and 1.
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<bool>("editing");
+        // Whether a screen reader is told the row's label once more: the focus stays on a moved
+        // row, so no focus change names it at its new place.
+        QTest::addColumn<bool>("announced");
         const int none = Qt::NoModifier;
         const int alt = Qt::AltModifier;
         QTest::newRow("F2 opens the editor")
-            << 1 << int(Qt::Key_F2) << none << QStringList{} << true;
-        QTest::newRow("Delete removes") << 1 << int(Qt::Key_Delete) << none
-                                        << QStringList{QStringLiteral("removeLeft(B)")} << false;
+            << 1 << int(Qt::Key_F2) << none << QStringList{} << true << false;
+        QTest::newRow("Delete removes")
+            << 1 << int(Qt::Key_Delete) << none << QStringList{QStringLiteral("removeLeft(B)")}
+            << false << false;
         QTest::newRow("Alt+Down moves one place down")
             << 0 << int(Qt::Key_Down) << alt << QStringList{QStringLiteral("moveLeft(0,1)")}
-            << false;
+            << false << true;
         QTest::newRow("Alt+Up moves one place up")
-            << 2 << int(Qt::Key_Up) << alt << QStringList{QStringLiteral("moveLeft(2,1)")} << false;
+            << 2 << int(Qt::Key_Up) << alt << QStringList{QStringLiteral("moveLeft(2,1)")} << false
+            << true;
         QTest::newRow("Alt+Up on the first: nothing")
-            << 0 << int(Qt::Key_Up) << alt << QStringList{} << false;
+            << 0 << int(Qt::Key_Up) << alt << QStringList{} << false << false;
         QTest::newRow("Alt+Down on the last: nothing")
-            << 2 << int(Qt::Key_Down) << alt << QStringList{} << false;
+            << 2 << int(Qt::Key_Down) << alt << QStringList{} << false << false;
         QTest::newRow("Down without Alt: nothing")
-            << 0 << int(Qt::Key_Down) << none << QStringList{} << false;
+            << 0 << int(Qt::Key_Down) << none << QStringList{} << false << false;
     }
 
     void rowKeys() {
@@ -554,9 +560,11 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QStringList, calls);
         QFETCH(bool, editing);
+        QFETCH(bool, announced);
         OpenLeft f;
         QVERIFY(f.start());
         const QString id = f.id(row);
+        const QString label = qobject_cast<PanelRow*>(f.row(id))->label();
         QStringList expected;
         for (QString call : calls) {
             expected << call.replace(QLatin1String("(B"), QStringLiteral("(") + f.id(1));
@@ -571,6 +579,14 @@ private slots:
                  editing ? std::optional<QString>(id) : std::nullopt);
         TestSupport::settle();
         QCOMPARE(f.rowIds(), f.ids());
+        auto* announcer = f.sidebar->panel()->findChild<AccessibleAnnouncer*>();
+        QVERIFY(announcer);
+        QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QCOMPARE(announcer->isVisible(), announced);
+        if (announced) {
+            QCOMPARE(notification->text(QAccessible::Name), label);
+        }
         // Tab walks the rows in the order they stand, also after a move.
         const QList<QWidget*> shown = f.rows();
         for (qsizetype i = 1; i < shown.size(); ++i) {

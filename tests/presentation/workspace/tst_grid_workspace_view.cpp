@@ -19,110 +19,10 @@
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "presentation/workspace/workspace_fixture.h"
 #include "support/settle.h"
 
 namespace {
-
-// A fresh workspace and a view on it. 1000 × 480 gives 4 × 3 cells of 250 × 160.
-struct Workspace {
-    ProviderScope scope;
-    WorkspaceController& controller = scope.read(workspaceControllerProvider);
-    GridWorkspaceView view{scope};
-    GridWorkspaceCards cards{view};
-
-    explicit Workspace(QSize size = QSize(1000, 480)) {
-        view.resize(size);
-        view.show();
-    }
-
-    // Adds an item and puts it on the given cells; the caller keeps the cells free.
-    QString place(qint64 x, qint64 y, qint64 w, qint64 h) {
-        controller.addDefaultItem();
-        const QString id = controller.state()->items->back()->id;
-        controller.resizeItem(id, 1, 1, 1'000'000);
-        controller.moveItem(id, x, y, 1'000'000);
-        controller.resizeItem(id, w, h, 1'000'000);
-        settle();
-        return id;
-    }
-
-    const DockedItem& item(qsizetype index) const {
-        return *(*controller.state()->items)[static_cast<size_t>(index)];
-    }
-
-    QRect cellsOf(qsizetype index) const {
-        const DockedItem& shown = item(index);
-        return QRect(static_cast<int>(shown.x), static_cast<int>(shown.y),
-                     static_cast<int>(shown.w), static_cast<int>(shown.h));
-    }
-
-    // Where the active mark is, as an item index; -1 when no item is active.
-    qsizetype activeIndex() const {
-        const auto& state = *controller.state();
-        for (size_t i = 0; i < state.items->size(); ++i) {
-            if (state.activeItemId == (*state.items)[i]->id) {
-                return static_cast<qsizetype>(i);
-            }
-        }
-        return -1;
-    }
-
-    QPoint centerOf(qsizetype index) const { return cards.cardRect(index).center().toPoint(); }
-
-    // Just inside the grip's box, away from the icon, where a press still belongs to the grip.
-    QPoint gripOf(qsizetype index) const {
-        const QRectF box = cards.cardRect(index);
-        return (box.bottomRight() - QPointF(4.0 + 17.0, 4.0 + 17.0)).toPoint();
-    }
-
-    static void settle() { TestSupport::settle(); }
-
-    void drag(QPoint from, QPoint delta) {
-        QTest::mousePress(&view, Qt::LeftButton, {}, from);
-        QTest::mouseMove(&view, from + delta);
-        settle();
-        QTest::mouseRelease(&view, Qt::LeftButton, {}, from + delta);
-        settle();
-    }
-
-    QImage image() { return view.grab().toImage(); }
-
-    // What the window shows now, without painting anything anew: catches missed repaints.
-    QImage screen() {
-        settle();
-        return view.screen()->grabWindow(view.winId()).toImage();
-    }
-};
-
-// What a listener heard: the event and whom it was about.
-struct HeardEvent {
-    QAccessible::Event type;
-    QAccessible::Role role;
-    QString name;
-    int index;  // among its parent's children; -1 for the view itself
-};
-
-std::vector<HeardEvent>& heard() {
-    static std::vector<HeardEvent> events;
-    return events;
-}
-
-// Records events as the bridge reads them: the interface, its role, name and place.
-void recordEvent(QAccessibleEvent* event) {
-    QAccessibleInterface* target = event->accessibleInterface();
-    if (!target) {
-        return;
-    }
-    QAccessibleInterface* parent = target->parent();
-    const int index = target->object() || !parent ? -1 : parent->indexOfChild(target);
-    heard().push_back({event->type(), target->role(), target->text(QAccessible::Name), index});
-}
-
-bool wasHeard(QAccessible::Event type, QAccessible::Role role, int index) {
-    return std::any_of(heard().begin(), heard().end(), [&](const HeardEvent& event) {
-        return event.type == type && event.role == role && event.index == index;
-    });
-}
 
 bool sameColor(QRgb pixel, const QColor& expected) {
     return qAbs(qRed(pixel) - expected.red()) <= 2 && qAbs(qGreen(pixel) - expected.green()) <= 2 &&
@@ -174,7 +74,6 @@ private slots:
     void dragEndsWhenItsReleaseIsLost_data();
     void dragEndsWhenItsReleaseIsLost();
     void interfaceComesFromTheFactory();
-    void accessibilityEvents();
     void keys_data();
     void keys();
     void tabGivesTheGridOneStop();
@@ -765,60 +664,6 @@ void TestGridWorkspaceView::interfaceComesFromTheFactory() {
     QCOMPARE(shown->childCount(), 1);
     QCOMPARE(shown->child(0)->role(), QAccessible::ListItem);
     QCOMPARE(shown->child(0)->text(QAccessible::Name), QStringLiteral("Item 1"));
-}
-
-void TestGridWorkspaceView::accessibilityEvents() {
-    GridWorkspaceAccessibility::setEventSink(recordEvent);
-    const auto restore = qScopeGuard([] {
-        GridWorkspaceAccessibility::setEventSink(nullptr);
-        heard().clear();
-    });
-    Workspace workspace(QSize(440, 320));  // 2 × 2 cells
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&workspace.view);
-
-    // An item comes and becomes the active one.
-    heard().clear();
-    workspace.controller.addDefaultItem();
-    Workspace::settle();
-    QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::ListItem, 0));
-    QVERIFY(wasHeard(QAccessible::Selection, QAccessible::ListItem, 0));
-    QCOMPARE(view->text(QAccessible::Description), QStringLiteral("Item 1"));
-
-    // It changes place.
-    heard().clear();
-    workspace.controller.resizeItem(workspace.item(0).id, 1, 1, 2);
-    Workspace::settle();
-    QVERIFY(wasHeard(QAccessible::DescriptionChanged, QAccessible::ListItem, 0));
-    QVERIFY(wasHeard(QAccessible::LocationChanged, QAccessible::ListItem, 0));
-
-    // A second item lands beyond the visible columns: it comes, and the badge with it.
-    heard().clear();
-    workspace.controller.addDefaultItem();
-    Workspace::settle();
-    QCOMPARE(workspace.item(1).x, qint64{1});
-    QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::ListItem, 1));
-    QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::StaticText, 2));
-    QVERIFY(wasHeard(QAccessible::SelectionRemove, QAccessible::ListItem, 0));
-    QVERIFY(wasHeard(QAccessible::Selection, QAccessible::ListItem, 1));
-
-    // Back into view: the badge goes, and is named while it goes.
-    heard().clear();
-    workspace.controller.resizeItem(workspace.item(1).id, 1, 1, 2);
-    Workspace::settle();
-    QVERIFY(std::any_of(heard().begin(), heard().end(), [](const HeardEvent& event) {
-        return event.type == QAccessible::ObjectDestroyed &&
-               event.name == QStringLiteral("表示範囲外のアイテム: 1 件");
-    }));
-    QCOMPARE(view->childCount(), 2);
-
-    // The focus goes to the active item when the grid takes it.
-    heard().clear();
-    workspace.view.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&workspace.view));
-    workspace.view.clearFocus();
-    heard().clear();
-    workspace.view.setFocus(Qt::TabFocusReason);
-    QVERIFY(wasHeard(QAccessible::Focus, QAccessible::ListItem, 1));
 }
 
 void TestGridWorkspaceView::keys_data() {

@@ -1,5 +1,5 @@
-// One chip of the tab strip: the tab's title, its close icon, and the pointer and key gestures on
-// it, reported to the strip with the tab the chip shows at that moment.
+// One chip of the tab strip: the tab's title, its close icon, and the pointer gestures on it,
+// reported to the strip with the tab the chip shows at that moment.
 #include "presentation/widgets/center/tab_chip.h"
 
 #include <QKeyEvent>
@@ -9,6 +9,7 @@
 
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_strip_callbacks.h"
+#include "presentation/widgets/center/tab_strip_texts.h"
 
 namespace {
 
@@ -27,14 +28,12 @@ constexpr double kInactiveAlpha = 0.15;
 TabChip::TabChip(Hooks hooks, QWidget* parent)
     : QWidget(parent), hooks_(std::move(hooks)), close_(new QToolButton(this)) {
     setObjectName(QStringLiteral("tabChip"));
-    setFocusPolicy(Qt::TabFocus);
-    // The strip draws the focus ring outside the chip, where the chip cannot paint.
-    setProperty("paintsOwnFocusRing", true);
+    // The strip holds the keyboard focus for its tabs and draws the ring outside the chip.
+    setFocusPolicy(Qt::NoFocus);
     setFont(Theme::tabLabel());
     close_->setObjectName(QStringLiteral("tabChipClose"));
     close_->setProperty("chipClose", true);
-    close_->setAccessibleName(QStringLiteral("タブを閉じる"));
-    close_->setToolTip(QStringLiteral("タブを閉じる"));
+    close_->setToolTip(TabStripTexts::closeTab());
     close_->setIcon(Theme::icon(QStringLiteral("close")));
     close_->setIconSize(QSize(kCloseIcon, kCloseIcon));
     close_->setFixedSize(kCloseTarget, kCloseTarget);
@@ -62,11 +61,6 @@ void TabChip::present(const TabModelPtr& tab, qsizetype index, bool active, bool
     active_ = active;
     canClose_ = canClose;
     labelWidth_ = labelWidth;
-    // Each new name is an event for assistive technology: only when it differs.
-    if (accessibleName() != tab->title) {
-        setAccessibleName(tab->title);
-        close_->setAccessibleName(QStringLiteral("タブを閉じる ") + tab->title);
-    }
     setProperty("active", active);
     close_->setVisible(canClose);
     placeCloseButton();
@@ -130,41 +124,4 @@ void TabChip::mouseReleaseEvent(QMouseEvent* event) {
     if (tab_ && event->button() == Qt::LeftButton) {
         callIfSet(hooks_.released, tab_, rect().contains(event->position().toPoint()));
     }
-}
-
-void TabChip::keyPressEvent(QKeyEvent* event) {
-    if (!tab_) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            callIfSet(hooks_.activated, tab_);
-            return;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            callIfSet(hooks_.stepFocus, tab_, event->key());
-            return;
-        case Qt::Key_Menu:
-            callIfSet(hooks_.contextMenu, tab_, mapToGlobal(rect().bottomLeft()));
-            return;
-        default:
-            QWidget::keyPressEvent(event);
-    }
-}
-
-void TabChip::focusInEvent(QFocusEvent* event) {
-    update();
-    callIfSet(hooks_.focusIn, this, event->reason());
-    QWidget::focusInEvent(event);
-}
-
-void TabChip::focusOutEvent(QFocusEvent* event) {
-    update();
-    callIfSet(hooks_.focusOut, this);
-    QWidget::focusOutEvent(event);
 }

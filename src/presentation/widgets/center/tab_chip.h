@@ -1,6 +1,6 @@
 #pragma once
-// One chip of the tab strip: the tab's title, its close icon, and the pointer and key gestures on
-// it, reported to the strip with the tab the chip shows at that moment.
+// One chip of the tab strip: the tab's title, its close icon, and the pointer gestures on it,
+// reported to the strip with the tab the chip shows at that moment.
 
 #include <QWidget>
 #include <functional>
@@ -21,12 +21,6 @@ public:
         std::function<void(const TabModelPtr&)> doubleClicked;
         std::function<void(const TabModelPtr&, QPoint globalPos)> contextMenu;
         std::function<void(const TabModelPtr&)> closeClicked;
-        // Enter or Space.
-        std::function<void(const TabModelPtr&)> activated;
-        // Left, Right, Home or End: the focus moves to another tab.
-        std::function<void(const TabModelPtr&, int key)> stepFocus;
-        std::function<void(TabChip*, Qt::FocusReason)> focusIn;
-        std::function<void(TabChip*)> focusOut;
     };
 
     static constexpr qreal kRadius = 8.0;
@@ -55,9 +49,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void placeCloseButton();

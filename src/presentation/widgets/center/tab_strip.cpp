@@ -1,6 +1,7 @@
 #include "presentation/widgets/center/tab_strip.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -46,6 +47,8 @@ TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
                               this)) {
     setObjectName(QStringLiteral("tabStrip"));
     setAccessibleName(QStringLiteral("タブ"));
+    // One Tab stop for the whole row: the arrow keys move along it from there.
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     viewport_->setObjectName(QStringLiteral("tabStripViewport"));
@@ -88,12 +91,21 @@ void TabStrip::setTabs(TabList tabs, const QString& activeTabId) {
             scrollToIndex(indexOfActive());
         }
     }
+    // The keyboard follows the active tab when that changes (the next tab by keys, a close),
+    // and never stays on a tab that went.
+    const QString focusedBefore = focusedId_;
+    if (activeChanged || indexOf(focusedId_) < 0) {
+        focusedId_ = activeTabId_;
+    }
     layoutChips();
     if (listChanged) {
         TabStripAccessibility::tabsChanged(*this, *previous, change);
     }
     if (activeChanged) {
         TabStripAccessibility::activeChanged(*this, previousActive);
+    }
+    if (focusedId_ != focusedBefore) {
+        TabStripAccessibility::focusMoved(*this);
     }
 }
 
@@ -165,32 +177,21 @@ TabChip* TabStrip::takeChip(std::vector<TabChip*>& spare) {
                 flows_->showContextMenu(tab, tabs_, globalPos);
             },
         .closeClicked = [this](const TabModelPtr& tab) { requestClose(tab->id); },
-        .activated = [this](const TabModelPtr& tab) { activateTab(tab->id); },
-        .stepFocus = [this](const TabModelPtr& tab, int key) { stepFocus(tab, key); },
-        .focusIn = [this](TabChip* chip, Qt::FocusReason reason) { chipFocused(chip, reason); },
-        .focusOut = [this](TabChip*) { update(); },
     };
     return new TabChip(std::move(hooks), viewport_);
 }
 
-// Places chips for the tabs in view only. A tab that already had a chip keeps it (so its
-// focus and a press in progress survive); chips of tabs that left the view are reused.
+// Places chips for the tabs in view only. A tab that already had a chip keeps it (so a press in
+// progress survives); chips of tabs that left the view are reused.
 void TabStrip::layoutChips() {
-    TabChip* focused = focusedChip();
-    const QString focusedId = focused && focused->tab() ? focused->tab()->id : QString();
     placeChips();
-    if (focused && chipFor(focusedId) != focused) {
-        // The focused chip went, or shows another tab now: the focus goes to the active tab,
-        // never to nowhere.
-        refocusActive();
-    }
     for (TabChip* chip : idleChips_) {
         if (!chip->isHidden()) {
             chip->hide();
         }
     }
-    if (focused) {
-        update();
+    if (hasFocus()) {
+        update();  // the focus ring follows its chip
     }
 }
 
@@ -231,14 +232,6 @@ void TabStrip::placeChips() {
     }
     std::sort(placed.begin(), placed.end());
 
-    // One stop for Tab in the row: the active chip, or the first in view when the active tab
-    // is not; the arrow keys move among the tabs from there.
-    const auto stop = std::find_if(placed.begin(), placed.end(), [&](const auto& entry) {
-        return tabs[static_cast<size_t>(entry.first)]->id == activeTabId_;
-    });
-    const TabChip* tabStop = stop != placed.end() ? stop->second
-                             : placed.empty()     ? nullptr
-                                                  : placed.front().second;
     const bool canClose = row_.canClose();
     visibleChips_.clear();
     for (const auto& [i, chip] : placed) {
@@ -246,21 +239,15 @@ void TabStrip::placeChips() {
         chip->setGeometry(static_cast<int>(row_.chipLeft(i) - scroll), 0, row_.chipWidth(i),
                           viewport_->height());
         chip->present(tab, i, tab->id == activeTabId_, canClose, row_.labelWidth(i));
-        chip->setFocusPolicy(chip == tabStop ? Qt::TabFocus : Qt::NoFocus);
         chip->show();
         visibleChips_.push_back(chip);
     }
-    // Hidden by the caller, once the focus has left them.
+    // Hidden by the caller.
     idleChips_ = std::move(spare);
 }
 
 TabChip* TabStrip::focusedChip() const {
-    for (TabChip* chip : visibleChips_) {
-        if (chip->hasFocus()) {
-            return chip;
-        }
-    }
-    return nullptr;
+    return hasFocus() ? chipFor(focusedId_) : nullptr;
 }
 
 TabChip* TabStrip::chipFor(const QString& id) const {
@@ -272,25 +259,6 @@ TabChip* TabStrip::chipFor(const QString& id) const {
     return nullptr;
 }
 
-void TabStrip::refocusActive() {
-    const qsizetype active = indexOfActive();
-    if (active < 0) {
-        return;
-    }
-    TabChip* target = chipFor(activeTabId_);
-    if (!target) {
-        {
-            const QSignalBlocker blocker(scrollBar_);
-            scrollToIndex(active);
-        }
-        placeChips();
-        target = chipFor(activeTabId_);
-    }
-    if (target) {
-        target->setFocus(Qt::OtherFocusReason);
-    }
-}
-
 void TabStrip::focusTab(qsizetype index) {
     if (index < 0 || index >= static_cast<qsizetype>(tabs_->size())) {
         return;
@@ -300,11 +268,13 @@ void TabStrip::focusTab(qsizetype index) {
         scrollToIndex(index);
     }
     layoutChips();
-    if (TabChip* chip = chipFor((*tabs_)[static_cast<size_t>(index)]->id)) {
-        keyboardFocus_ = true;
-        chip->setFocus(Qt::OtherFocusReason);
-        update();
+    const QString& id = (*tabs_)[static_cast<size_t>(index)]->id;
+    keyboardFocus_ = true;
+    if (id != focusedId_) {
+        focusedId_ = id;
+        TabStripAccessibility::focusMoved(*this);
     }
+    update();
 }
 
 bool TabStrip::focusTabById(const QString& id) {
@@ -312,12 +282,19 @@ bool TabStrip::focusTabById(const QString& id) {
     if (index < 0) {
         return false;
     }
-    focusTab(index);
-    return chipFor(id) != nullptr;
+    if (hasFocus()) {
+        focusTab(index);
+        return true;
+    }
+    // The focus comes into the row on this tab, not on the active one.
+    focusedId_ = id;
+    keyboardFocus_ = true;
+    setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
-void TabStrip::stepFocus(const TabModelPtr& tab, int key) {
-    const qsizetype at = indexOf(tab->id);
+void TabStrip::stepFocus(int key) {
+    const qsizetype at = indexOf(focusedId_);
     const auto count = static_cast<qsizetype>(tabs_->size());
     if (at < 0) {
         return;
@@ -340,20 +317,67 @@ void TabStrip::stepFocus(const TabModelPtr& tab, int key) {
     }
 }
 
-void TabStrip::chipFocused(TabChip*, Qt::FocusReason reason) {
-    switch (reason) {
+void TabStrip::keyPressEvent(QKeyEvent* event) {
+    const qsizetype at = indexOf(focusedId_);
+    if (at < 0 || event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            activateTab(focusedId_);
+            return;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            stepFocus(event->key());
+            return;
+        case Qt::Key_Menu: {
+            fireWaitingTap();
+            const QRect chip = TabStripChips(*this).chipRect(at);
+            flows_->showContextMenu((*tabs_)[static_cast<size_t>(at)], tabs_,
+                                    mapToGlobal(chip.bottomLeft()));
+            return;
+        }
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
+
+void TabStrip::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    switch (event->reason()) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
         case Qt::ShortcutFocusReason:
+            // Tab comes into the row on the active tab.
             keyboardFocus_ = true;
+            focusedId_ = currentActiveId();
             break;
         case Qt::MouseFocusReason:
             keyboardFocus_ = false;
             break;
         default:
-            // Focus handed back by a dialog or a menu, or moved by the strip, keeps how it came.
+            // Focus handed back by a dialog or a menu keeps its tab and how it came.
             break;
     }
+    if (indexOf(focusedId_) < 0) {
+        focusedId_ = activeTabId_;
+    }
+    if (const qsizetype at = indexOf(focusedId_); at >= 0) {
+        const QSignalBlocker blocker(scrollBar_);
+        scrollToIndex(at);
+    }
+    layoutChips();
+    update();
+    TabStripAccessibility::focusEntered(*this);
+}
+
+void TabStrip::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
     update();
 }
 
@@ -524,6 +548,10 @@ bool TabStripChips::isInView(qsizetype index) const {
 
 TabChip* TabStripChips::chipFor(const QString& id) const {
     return strip_.chipFor(id);
+}
+
+QString TabStripChips::focusedTabId() const {
+    return strip_.hasFocus() ? strip_.focusedId_ : QString();
 }
 
 TabChip* TabStripChips::focusedChip() const {

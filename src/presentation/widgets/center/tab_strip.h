@@ -54,6 +54,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     friend class TabStripChips;
@@ -63,10 +66,9 @@ private:
     void placeChips();
     TabChip* focusedChip() const;
     TabChip* chipFor(const QString& id) const;
-    void refocusActive();
+    // Puts the keyboard on the tab at this index, in view.
     void focusTab(qsizetype index);
-    void stepFocus(const TabModelPtr& tab, int key);
-    void chipFocused(TabChip* chip, Qt::FocusReason reason);
+    void stepFocus(int key);
     qsizetype indexOfActive() const;
     void scrollToIndex(qsizetype index);
     void updateScrollRange();
@@ -96,6 +98,10 @@ private:
 
     TabFlows* flows_;
     TabTapGesture* taps_;
+    // The tab the keyboard is on. The strip itself holds the focus, as an item view does, since
+    // a chip is reused for whichever tab comes into view; it follows the active tab whenever
+    // that changes, and it is never a tab that has gone.
+    QString focusedId_;
     // The focus ring shows while the keyboard moved the focus into the row.
     bool keyboardFocus_ = false;
 };

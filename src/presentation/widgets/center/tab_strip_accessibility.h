@@ -25,5 +25,9 @@ void tabsChanged(TabStrip& strip, const std::vector<TabModelPtr>& previous,
                  const TabRowMetrics::Change& change);
 // The active tab was `previousActive` and is now the strip's active tab.
 void activeChanged(TabStrip& strip, const QString& previousActive);
+// The keyboard moved to another tab while the strip has the focus.
+void focusMoved(TabStrip& strip);
+// The strip took the keyboard focus: the focused tab is where it is.
+void focusEntered(TabStrip& strip);
 
 }  // namespace TabStripAccessibility

@@ -37,6 +37,9 @@ public:
     bool isInView(qsizetype index) const;
     // The chip showing this tab, or null when the tab is out of view.
     TabChip* chipFor(const QString& id) const;
+    // The tab the keyboard is on while the strip has the focus; empty while it has not.
+    QString focusedTabId() const;
+    // The chip of that tab, or null when it has none or the strip has no focus.
     TabChip* focusedChip() const;
     // Whether the keyboard focus ring shows around the focused chip.
     bool showsFocusRing() const;
@@ -50,12 +53,3 @@ private:
 
     const TabStrip& strip_;
 };
-
-class QAccessibleEvent;
-
-namespace TabStripAccessibility {
-// Hands the strip's accessibility events to `sink` instead of the bridge, and builds them even
-// where no bridge made accessibility active (the offscreen platform, where Qt drops every event
-// before an update handler sees it); null goes back to the bridge. For tests.
-void setEventSink(void (*sink)(QAccessibleEvent*));
-}  // namespace TabStripAccessibility

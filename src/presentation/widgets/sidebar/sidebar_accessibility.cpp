@@ -5,19 +5,23 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QToolButton>
+#include <cmath>
 
+#include "presentation/theme/text_field_accessibility.h"
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 
 namespace {
 
-// The handle is a separator that carries the sidebar's width as its value, within the bounds a
-// drag keeps to; a tool that sets the value resizes the sidebar through the same command.
+// The handle is a slider whose value is the sidebar's width in pixels, within the bounds a drag
+// keeps to: a screen reader speaks the new value of a focused slider (never of a separator). A tool
+// that sets the value resizes the sidebar through the same command as a key, clamped alike; a value
+// that is no finite number asks for nothing.
 class ResizeHandleAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit ResizeHandleAccessible(SidebarResizeHandle* handle)
-        : QAccessibleWidget(handle, QAccessible::Separator) {}
+        : QAccessibleWidget(handle, QAccessible::Slider) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface) {
@@ -28,7 +32,11 @@ public:
 
     QVariant currentValue() const override { return handle()->value(); }
     void setCurrentValue(const QVariant& value) override {
-        handle()->requestValue(value.toDouble());
+        bool isNumber = false;
+        const double width = value.toDouble(&isNumber);
+        if (isNumber && std::isfinite(width)) {
+            handle()->requestValue(width);
+        }
     }
     QVariant maximumValue() const override { return handle()->maximum(); }
     QVariant minimumValue() const override { return handle()->minimum(); }
@@ -130,6 +138,8 @@ QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) 
 }  // namespace
 
 void installSidebarAccessibility() {
+    // The inline title editor, too.
+    installTextFieldAccessibility();
     static const bool installed = [] {
         QAccessible::installFactory(sidebarAccessibleFactory);
         return true;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "presentation/theme/accessible_announcer.h"
 #include "presentation/theme/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/inline_title_editor.h"
@@ -78,6 +79,7 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
     // The row drag ends, dropping nothing, when its release may never come.
     new DragEndGuard(this, [this]() { drag_->end(); });
     ring_ = new KeyboardFocusRing(content_, kRowRadius);
+    announcer_ = new AccessibleAnnouncer(this);
 }
 
 SidebarPanel::~SidebarPanel() {
@@ -157,6 +159,12 @@ void SidebarPanel::sync() {
     // New rows stand in the layout already but not yet in the Tab chain.
     if (changedFrom || firstNew < order_.size()) {
         chainTabOrder(std::min(changedFrom.value_or(firstNew), firstNew));
+    }
+    // A row moved by key keeps the focus, so no focus change tells a screen reader that it moved:
+    // the row is named again at its new place.
+    if (PanelRow* moved = std::exchange(movedByKey_, nullptr);
+        moved && changedFrom && moved->hasFocus()) {
+        announcer_->announce(moved->label());
     }
     if (const std::optional<QString>& editing = editor_->editingId();
         editing && !rows_.contains(*editing)) {
@@ -261,6 +269,14 @@ void SidebarPanel::removeUnseenRows() {
         if (row->holdsEditor()) {
             editor_->cancel();
         }
+        // A focused row that a new state took away (an undo, say) hands the focus on as its own
+        // delete does: to the row that takes its place.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focusedRemoval_ && focus && (focus == row || row->isAncestorOf(focus))) {
+            if (const auto at = std::find(order_.begin(), order_.end(), row); at != order_.end()) {
+                focusedRemoval_ = static_cast<std::size_t>(at - order_.begin());
+            }
+        }
         row->hide();
         // Later, because the removal may have been asked from one of the row's own buttons.
         row->deleteLater();
@@ -295,9 +311,11 @@ void SidebarPanel::drop(PanelRow* row, qsizetype dropPosition) {
 
 void SidebarPanel::step(PanelRow* row, int by) {
     const qsizetype oldIndex = indexOfId(itemsOf(config_), row->id());
-    if (oldIndex < 0) {
+    const auto n = static_cast<qsizetype>(itemsOf(config_).size());
+    if (oldIndex < 0 || oldIndex + by < 0 || oldIndex + by >= n) {
         return;
     }
+    movedByKey_ = row;
     move(oldIndex, oldIndex + by);
 }
 

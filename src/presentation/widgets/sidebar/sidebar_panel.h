@@ -11,6 +11,7 @@
 
 #include "domain/models/sidebar_item.h"
 
+class AccessibleAnnouncer;
 class InlineTitleEditor;
 class KeyboardFocusRing;
 class PanelColumnLayout;
@@ -84,4 +85,7 @@ private:
     quint64 syncMark_ = 0;
     // The display position of a focused row whose removal was asked, until the next sync.
     std::optional<std::size_t> focusedRemoval_;
+    // The row moved by a key, until the sync that shows it at its new place.
+    QPointer<PanelRow> movedByKey_;
+    AccessibleAnnouncer* announcer_ = nullptr;
 };

@@ -4,16 +4,19 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
 #include <algorithm>
 
 #include "domain/models/docked_item.h"
+#include "presentation/kit/accessible_events.h"
+#include "presentation/kit/virtual_accessible_child.h"
+#include "presentation/kit/virtual_accessible_children.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 
 namespace {
+
+using AccessibleEvents::send;
 
 // Beyond this many items in one rebuild, listeners are told to read the list again instead of
 // hearing of each item: cheaper for both sides.
@@ -21,21 +24,6 @@ constexpr qsizetype kItemsAnnouncedOneByOne = 32;
 
 // Screen coordinates of items far out of view are kept within what an int and the bridge hold.
 constexpr double kCoordinateLimit = 1 << 28;
-
-using EventSink = void (*)(QAccessibleEvent*);
-
-EventSink& eventSink() {
-    static EventSink sink = nullptr;
-    return sink;
-}
-
-void deliver(QAccessibleEvent* event) {
-    if (EventSink sink = eventSink()) {
-        sink(event);
-        return;
-    }
-    QAccessible::updateAccessibility(event);
-}
 
 QRect toScreen(const GridWorkspaceView& view, const QRectF& local) {
     const auto clampCoordinate = [](double value) {
@@ -48,42 +36,26 @@ QRect toScreen(const GridWorkspaceView& view, const QRectF& local) {
         .toAlignedRect();
 }
 
-// Something of the view that has no widget of its own: an item or the out-of-view badge.
-class GridPartAccessible : public QAccessibleInterface {
-public:
-    explicit GridPartAccessible(GridWorkspaceView* view) : view_(view) {}
-
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        const GridWorkspaceView* view = view_.data();
-        return view ? view->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override {
-        GridWorkspaceView* view = view_.data();
-        return view ? QAccessible::queryAccessibleInterface(view) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    const GridWorkspaceView* view() const { return view_.data(); }
-
-private:
-    QPointer<GridWorkspaceView> view_;
-};
+const GridWorkspaceView* viewOf(const VirtualAccessibleChild& part) {
+    return static_cast<const GridWorkspaceView*>(part.owner());
+}
 
 // One docked item: named by its title, described by where it stands, selected while active.
-class GridItemAccessible : public GridPartAccessible {
+class GridItemAccessible : public VirtualAccessibleChild {
 public:
-    GridItemAccessible(GridWorkspaceView* view, qsizetype index)
-        : GridPartAccessible(view), index_(index) {}
+    GridItemAccessible(GridWorkspaceView* view, const QString& id, qsizetype hint)
+        : VirtualAccessibleChild(view, id), hint_(hint) {}
 
-    qsizetype index() const { return index_; }
-
-    bool isValid() const override { return item() != nullptr; }
+    // Where the item stands in the view's list now, or -1 once it has gone.
+    qsizetype index() const {
+        const GridWorkspaceView* view = viewOf(*this);
+        if (!view) {
+            return -1;
+        }
+        hint_ = GridWorkspaceCards(*view).indexOf(id(), hint_);
+        return hint_;
+    }
+    bool isPresent() const override { return index() >= 0; }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QString text(QAccessible::Text kind) const override {
@@ -107,27 +79,30 @@ public:
     }
 
     QRect rect() const override {
-        const GridWorkspaceView* shown = liveView();
-        if (!shown) {
+        const GridWorkspaceView* view = viewOf(*this);
+        const qsizetype at = index();
+        if (!view || at < 0) {
             return {};
         }
-        return toScreen(*shown, GridWorkspaceCards(*shown).cardRect(index_));
+        return toScreen(*view, GridWorkspaceCards(*view).cardRect(at));
     }
 
     QAccessible::State state() const override {
         QAccessible::State state;
-        const GridWorkspaceView* shown = liveView();
-        if (!shown) {
+        const GridWorkspaceView* shown = viewOf(*this);
+        const qsizetype at = index();
+        if (!shown || at < 0) {
             state.invalid = true;
             return state;
         }
-        const GridWorkspaceCards cards(*shown);
+        const GridWorkspaceView& view = *shown;
+        const GridWorkspaceCards cards(view);
         state.selectable = true;
         state.focusable = true;
-        state.selected = cards.isCardActive(index_);
+        state.selected = cards.isCardActive(at);
         state.active = state.selected;
-        state.focused = state.selected && shown->hasFocus();
-        const bool inView = cards.cardRect(index_).intersects(QRectF(shown->rect()));
+        state.focused = state.selected && view.hasFocus();
+        const bool inView = cards.cardRect(at).intersects(QRectF(view.rect()));
         state.invisible = !inView;
         state.offscreen = !inView;
         return state;
@@ -135,39 +110,36 @@ public:
 
 private:
     const DockedItem* item() const {
-        const GridWorkspaceView* shown = view();
-        return shown ? GridWorkspaceCards(*shown).item(index_) : nullptr;
-    }
-    // The view while this item still stands on it.
-    const GridWorkspaceView* liveView() const {
-        const GridWorkspaceView* shown = view();
-        return shown && GridWorkspaceCards(*shown).item(index_) ? shown : nullptr;
+        const GridWorkspaceView* view = viewOf(*this);
+        const qsizetype at = index();
+        return view && at >= 0 ? GridWorkspaceCards(*view).item(at) : nullptr;
     }
 
-    qsizetype index_;
+    mutable qsizetype hint_;
 };
 
 // The badge that counts the items out of view; there while it is shown.
-class OutOfViewAccessible : public GridPartAccessible {
+class OutOfViewAccessible : public VirtualAccessibleChild {
 public:
-    using GridPartAccessible::GridPartAccessible;
+    explicit OutOfViewAccessible(GridWorkspaceView* view)
+        : VirtualAccessibleChild(view, QStringLiteral("outOfView")) {}
 
-    bool isValid() const override { return liveView() != nullptr; }
+    bool isPresent() const override { return shownOn() != nullptr; }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QString text(QAccessible::Text kind) const override {
-        const GridWorkspaceView* shown = liveView();
-        if (kind != QAccessible::Name || !shown) {
+        const GridWorkspaceView* view = shownOn();
+        if (kind != QAccessible::Name || !view) {
             return {};
         }
-        return GridWorkspaceCards(*shown).outOfViewBadge().accessibleName();
+        return GridWorkspaceCards(*view).outOfViewBadge().accessibleName();
     }
     QRect rect() const override {
-        const GridWorkspaceView* shown = liveView();
-        if (!shown) {
+        const GridWorkspaceView* view = shownOn();
+        if (!view) {
             return {};
         }
-        return toScreen(*shown,
-                        GridWorkspaceCards(*shown).outOfViewBadge().rectIn(QSizeF(shown->size())));
+        return toScreen(*view,
+                        GridWorkspaceCards(*view).outOfViewBadge().rectIn(QSizeF(view->size())));
     }
     QAccessible::State state() const override {
         QAccessible::State state;
@@ -178,9 +150,9 @@ public:
 
 private:
     // The view while the badge is shown on it.
-    const GridWorkspaceView* liveView() const {
-        const GridWorkspaceView* shown = view();
-        return shown && GridWorkspaceCards(*shown).outOfViewBadge().isShown() ? shown : nullptr;
+    const GridWorkspaceView* shownOn() const {
+        const GridWorkspaceView* view = viewOf(*this);
+        return view && GridWorkspaceCards(*view).outOfViewBadge().isShown() ? view : nullptr;
     }
 };
 
@@ -193,12 +165,7 @@ public:
         badgeId_ = QAccessible::registerAccessibleInterface(badge_);
     }
 
-    ~GridWorkspaceAccessible() override {
-        for (const QAccessible::Id id : std::as_const(items_)) {
-            QAccessible::deleteAccessibleInterface(id);
-        }
-        QAccessible::deleteAccessibleInterface(badgeId_);
-    }
+    ~GridWorkspaceAccessible() override { QAccessible::deleteAccessibleInterface(badgeId_); }
 
     int childCount() const override {
         const GridWorkspaceCards cards = this->cards();
@@ -206,11 +173,10 @@ public:
     }
 
     QAccessibleInterface* child(int index) const override {
-        const qsizetype count = cards().cardCount();
         if (index < 0 || index >= childCount()) {
             return nullptr;
         }
-        if (index < count) {
+        if (index < cards().cardCount()) {
             return item(index);
         }
         return badge_;
@@ -218,75 +184,56 @@ public:
 
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (child == badge_) {
-            return badge_->isValid() ? static_cast<int>(cards().cardCount()) : -1;
+            return badge_->isPresent() ? static_cast<int>(cards().cardCount()) : -1;
         }
         const auto* item = dynamic_cast<const GridItemAccessible*>(child);
-        if (!item || item->view() != view() || !item->isValid()) {
+        if (!item || item->owner() != view()) {
             return -1;
         }
         return static_cast<int>(item->index());
     }
 
     QAccessibleInterface* childAt(int x, int y) const override {
-        const GridWorkspaceView* shown = view();
-        if (badge_->isValid() && badge_->rect().contains(x, y)) {
+        if (badge_->isPresent() && badge_->rect().contains(x, y)) {
             return badge_;
         }
-        const auto hit = cards().cardAt(shown->mapFromGlobal(QPointF(x, y)));
+        const auto hit = cards().cardAt(view()->mapFromGlobal(QPointF(x, y)));
         return hit ? item(*hit) : nullptr;
     }
 
     QAccessibleInterface* focusChild() const override {
-        const GridWorkspaceView* shown = view();
-        if (!shown->hasFocus()) {
+        if (!view()->hasFocus()) {
             return nullptr;
         }
         const auto active = cards().activeIndex();
         return active ? item(*active) : nullptr;
     }
 
-    // The interface of an item, made now if nobody asked for it before.
+    // The interface of the item at this index, made now if nobody asked for it before.
     GridItemAccessible* item(qsizetype index) const {
-        const auto found = items_.constFind(index);
-        if (found != items_.cend()) {
-            return static_cast<GridItemAccessible*>(QAccessible::accessibleInterface(*found));
-        }
-        auto* made = new GridItemAccessible(view(), index);
-        items_.insert(index, QAccessible::registerAccessibleInterface(made));
-        return made;
-    }
-
-    // The interface of an item if a listener already knows it.
-    GridItemAccessible* madeItem(qsizetype index) const {
-        const auto found = items_.constFind(index);
-        if (found == items_.cend()) {
+        const DockedItem* shown = cards().item(index);
+        if (!shown) {
             return nullptr;
         }
-        return static_cast<GridItemAccessible*>(QAccessible::accessibleInterface(*found));
+        GridWorkspaceView* owner = view();
+        return static_cast<GridItemAccessible*>(items_.obtain(
+            shown->id, [&] { return new GridItemAccessible(owner, shown->id, index); }));
     }
 
-    // Forgets the interfaces of items from `count` on, telling listeners they went.
-    void dropItemsFrom(qsizetype count) {
-        for (auto it = items_.begin(); it != items_.end();) {
-            if (it.key() < count) {
-                ++it;
-                continue;
-            }
-            QAccessibleEvent gone(QAccessible::accessibleInterface(it.value()),
-                                  QAccessible::ObjectDestroyed);
-            deliver(&gone);
-            QAccessible::deleteAccessibleInterface(it.value());
-            it = items_.erase(it);
-        }
+    // The interface of the item at this index if a listener already knows it.
+    GridItemAccessible* madeItem(qsizetype index) const {
+        const DockedItem* shown = cards().item(index);
+        return shown ? static_cast<GridItemAccessible*>(items_.find(shown->id)) : nullptr;
     }
 
+    VirtualAccessibleChildren& items() const { return items_; }
     OutOfViewAccessible* badge() const { return badge_; }
 
 private:
     GridWorkspaceView* view() const { return static_cast<GridWorkspaceView*>(widget()); }
     GridWorkspaceCards cards() const { return GridWorkspaceCards(*view()); }
 
-    mutable QHash<qsizetype, QAccessible::Id> items_;
+    mutable VirtualAccessibleChildren items_;
     OutOfViewAccessible* badge_;
     QAccessible::Id badgeId_ = 0;
 };
@@ -300,15 +247,10 @@ QAccessibleInterface* workspaceAccessibleFactory(const QString&, QObject* object
 
 // The view's interface while a listener may hear events; null while accessibility is off.
 GridWorkspaceAccessible* listening(GridWorkspaceView& view) {
-    if (!QAccessible::isActive() && !eventSink()) {
+    if (!AccessibleEvents::listening()) {
         return nullptr;
     }
     return dynamic_cast<GridWorkspaceAccessible*>(QAccessible::queryAccessibleInterface(&view));
-}
-
-void send(QAccessibleInterface* target, QAccessible::Event type) {
-    QAccessibleEvent event(target, type);
-    deliver(&event);
 }
 
 }  // namespace
@@ -330,7 +272,7 @@ void itemsAdded(GridWorkspaceView& view, qsizetype first, qsizetype end) {
     }
     if (end - first > kItemsAnnouncedOneByOne) {
         QAccessibleEvent reorder(&view, QAccessible::ObjectReorder);
-        deliver(&reorder);
+        send(reorder);
         return;
     }
     for (qsizetype index = first; index < end; ++index) {
@@ -338,20 +280,24 @@ void itemsAdded(GridWorkspaceView& view, qsizetype first, qsizetype end) {
     }
 }
 
-void itemsRemoved(GridWorkspaceView& view, qsizetype count) {
+void itemsGone(GridWorkspaceView& view) {
     if (GridWorkspaceAccessible* list = listening(view)) {
-        list->dropItemsFrom(count);
+        list->items().removeAbsent();
     }
 }
 
-void itemChanged(GridWorkspaceView& view, qsizetype index, bool renamed) {
+void itemChanged(GridWorkspaceView& view, qsizetype index, bool moved, bool renamed) {
     GridWorkspaceAccessible* list = listening(view);
     GridItemAccessible* item = list ? list->madeItem(index) : nullptr;
     if (!item) {
         return;  // no listener has seen this item yet: it reads it fresh when it does
     }
-    send(item, QAccessible::LocationChanged);
-    send(item, QAccessible::DescriptionChanged);
+    if (moved) {
+        send(item, QAccessible::LocationChanged);
+        // The description says where the item stands and how big it is: a screen reader
+        // speaks its change on the focused item, which is how a move or resize by keys is heard.
+        send(item, QAccessible::DescriptionChanged);
+    }
     if (renamed) {
         send(item, QAccessible::NameChanged);
     }
@@ -384,11 +330,12 @@ void activeChanged(GridWorkspaceView& view, const std::vector<qsizetype>& was,
 }
 
 void focusEntered(GridWorkspaceView& view) {
-    GridWorkspaceAccessible* list = listening(view);
-    const auto active = GridWorkspaceCards(view).activeIndex();
-    if (list && active) {
-        send(list->item(*active), QAccessible::Focus);
-    }
+    AccessibleEvents::sendFocusSoon(&view, [](QWidget* widget) -> QAccessibleInterface* {
+        auto* shown = static_cast<GridWorkspaceView*>(widget);
+        GridWorkspaceAccessible* list = listening(*shown);
+        const auto active = GridWorkspaceCards(*shown).activeIndex();
+        return list && active ? list->item(*active) : nullptr;
+    });
 }
 
 void outOfViewChanged(GridWorkspaceView& view, qsizetype before, qsizetype after) {
@@ -403,10 +350,6 @@ void outOfViewChanged(GridWorkspaceView& view, qsizetype before, qsizetype after
     } else {
         send(list->badge(), QAccessible::NameChanged);
     }
-}
-
-void setEventSink(void (*sink)(QAccessibleEvent*)) {
-    eventSink() = sink;
 }
 
 }  // namespace GridWorkspaceAccessibility

@@ -19,10 +19,10 @@ namespace GridWorkspaceAccessibility {
 
 // Items [first, end) came.
 void itemsAdded(GridWorkspaceView& view, qsizetype first, qsizetype end);
-// Every item from `count` on went.
-void itemsRemoved(GridWorkspaceView& view, qsizetype count);
-// The item at `index` stands elsewhere or has another size (or title, when `renamed`).
-void itemChanged(GridWorkspaceView& view, qsizetype index, bool renamed);
+// Some items went (or a place now holds another item): listeners hear of each one they knew.
+void itemsGone(GridWorkspaceView& view);
+// The item at `index` stands elsewhere or has another size (`moved`), or another title.
+void itemChanged(GridWorkspaceView& view, qsizetype index, bool moved, bool renamed);
 // The active items were `was` and are now `now`, both sorted.
 void activeChanged(GridWorkspaceView& view, const std::vector<qsizetype>& was,
                    const std::vector<qsizetype>& now);

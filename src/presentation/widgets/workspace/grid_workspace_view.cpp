@@ -91,6 +91,7 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
     const size_t common = std::min(before.size(), after.size());
     qsizetype outOfView = outOfView_;
     std::vector<qsizetype> changed;
+    bool someGone = after.size() < before.size();
     // Unchanged items are the same records as last time, so one pointer compare each tells
     // which cards need work; only those are re-indexed and repainted.
     for (size_t i = 0; i < common; ++i) {
@@ -107,6 +108,7 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
         if (was.id != now.id) {
             indexById_.remove(was.id, index);
             indexById_.insert(now.id, index);
+            someGone = true;
         }
         outOfView += qsizetype{isOutOfView(now)} - qsizetype{isOutOfView(was)};
         changed.push_back(index);
@@ -127,8 +129,6 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
         outOfView -= qsizetype{isOutOfView(*before[i])};
     }
     if (after.size() < before.size()) {
-        // Told while the items are still there, so listeners can still name what goes.
-        GridWorkspaceAccessibility::itemsRemoved(*this, static_cast<qsizetype>(after.size()));
         active_.resize(after.size());
         const auto pressed = gesture_->pressedIndex();
         if (pressed && *pressed >= static_cast<qsizetype>(after.size())) {
@@ -137,12 +137,20 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
     }
     items_ = next;
 
+    if (someGone) {
+        GridWorkspaceAccessibility::itemsGone(*this);
+    }
     GridWorkspaceAccessibility::itemsAdded(*this, static_cast<qsizetype>(common),
                                            static_cast<qsizetype>(after.size()));
     for (const qsizetype index : changed) {
-        GridWorkspaceAccessibility::itemChanged(
-            *this, index,
-            before[static_cast<size_t>(index)]->title != after[static_cast<size_t>(index)]->title);
+        const DockedItem& was = *before[static_cast<size_t>(index)];
+        const DockedItem& now = *after[static_cast<size_t>(index)];
+        // A refused or clamped command may install an equal record: nothing to tell then.
+        const bool moved = was.x != now.x || was.y != now.y || was.w != now.w || was.h != now.h;
+        const bool renamed = was.title != now.title;
+        if (moved || renamed) {
+            GridWorkspaceAccessibility::itemChanged(*this, index, moved, renamed);
+        }
     }
     if (showsFocusRing() && !changed.empty()) {
         update();  // the ring may move between a card and the view's edge
@@ -539,6 +547,18 @@ const DockedItem* GridWorkspaceCards::item(qsizetype index) const {
         return nullptr;
     }
     return &view_.itemAt(index);
+}
+
+qsizetype GridWorkspaceCards::indexOf(const QString& id, qsizetype hint) const {
+    if (const DockedItem* there = item(hint); there && there->id == id) {
+        return hint;
+    }
+    qsizetype first = -1;
+    for (auto it = view_.indexById_.constFind(id); it != view_.indexById_.cend() && it.key() == id;
+         ++it) {
+        first = first < 0 ? it.value() : std::min(first, it.value());
+    }
+    return first;
 }
 
 QRectF GridWorkspaceCards::cardRect(qsizetype index) const {

@@ -10,7 +10,6 @@
 #include "presentation/widgets/workspace/out_of_view_badge.h"
 
 class GridWorkspaceView;
-class QAccessibleEvent;
 struct DockedItem;
 
 // The cards as they stand on screen after the view's last rebuild, in item order.
@@ -27,6 +26,9 @@ public:
     QString cardTitle(qsizetype index) const;
     // The item a card shows, or null for an index that names no card.
     const DockedItem* item(qsizetype index) const;
+    // The index of the item with this id (-1 when none); `hint` is where the caller last saw
+    // it, checked first.
+    qsizetype indexOf(const QString& id, qsizetype hint = -1) const;
     // The topmost card under a point in the view's coordinates, if a visible one is there.
     std::optional<qsizetype> cardAt(QPointF position) const;
     // The badge that counts the items lying partly or wholly outside the visible cells.
@@ -39,10 +41,3 @@ public:
 private:
     const GridWorkspaceView& view_;
 };
-
-namespace GridWorkspaceAccessibility {
-// Hands the view's accessibility events to `sink` instead of the bridge, and builds them even
-// where no bridge made accessibility active (the offscreen platform, where Qt drops every event
-// before an update handler sees it); null goes back to the bridge. For tests.
-void setEventSink(void (*sink)(QAccessibleEvent*));
-}  // namespace GridWorkspaceAccessibility

@@ -1,0 +1,21 @@
+#pragma once
+// Tells a screen reader about a change that no focus change tells it: the object that has the
+// focus stays the same, but where it stands or what it shows has changed.
+
+#include <QWidget>
+
+class QString;
+
+// Qt 6.4 has no announcement event, and the name and description changes that its AT-SPI bridge
+// sends carry the object instead of the new text, which Orca 43 cannot speak. What a screen reader
+// does speak is a notification that appears; so the announcer is an invisible child with the
+// accessible role of a notification, named by the text and shown anew for each announcement. It
+// takes no space, no input and no focus.
+class AccessibleAnnouncer : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccessibleAnnouncer(QWidget* parent);
+
+    // Says `text` once; an announcement that is still being read gives way to the newer one.
+    void announce(const QString& text);
+};

@@ -1,0 +1,242 @@
+#!/usr/bin/python3
+"""What a real screen reader says while the window is used with the keyboard alone.
+
+Runs Debian's Orca (default settings, no speech server: it writes each utterance into its debug
+file) beside the built application on a private X server and accessibility bus, presses real keys
+(xdotool), and checks that what Orca says right after each press names what a sighted user sees
+at that moment: the focused tab, the grid's active item and its place and size, the sidebar's
+width, the focused panel row, and the dialogs' titles, messages and fields.
+
+usage: tst_orca_speech.py <application binary> [unittest options]
+"""
+import os
+import re
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_session import Session, SessionError  # noqa: E402
+
+BINARY = None
+
+ADD_ITEM = "コンテンツ追加（2x2）"
+OPEN_LEFT = "左サイドバーを開く"
+HANDLE = "サイドバーの幅"
+GRID = "グリッドワークスペース"
+CLOSE_TITLE = "タブを閉じますか？"
+CLOSE_MESSAGE = "このタブに紐づくワークスペース状態を保存しますか？"
+SAVE_AND_CLOSE = "保存して閉じる"
+RENAME_TITLE = "タブ名を変更"
+RENAME_FIELD = "タブ名"
+PLACE = re.compile(r"列 \d+、行 \d+")
+
+
+def _shows(node):
+    return (node.role, node.name, node.description) if node is not None else None
+
+
+class OrcaSpeechTest(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(BINARY, screen_reader=True)
+        self.orca = self.s.reader
+
+    def tearDown(self):
+        self.s.stop()
+
+    # ---- helpers
+
+    def wait(self, probe, what, timeout=5.0):
+        try:
+            return self.s.wait_for(probe, what, timeout)
+        except SessionError as error:
+            self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
+
+    def press(self, *keys):
+        """Presses the keys once Orca is done with everything before; returns nothing: what Orca
+        says from here on belongs to this moment."""
+        self.orca.settle()
+        self.orca.mark()
+        self.s.key(*keys)
+
+    def heard(self, moment, *parts, timeout=6.0):
+        """Checks that every part occurs in what Orca said since the last press."""
+        said = self.orca.wait_until_said(*parts, timeout=timeout)
+        print(f"  {moment}: {said}", file=sys.stderr)
+        missing = [part for part in parts if part not in "\n".join(said)]
+        self.assertFalse(missing, f"{moment}: Orca never said {missing}; it said {said}; "
+                                  f"the focus is on {self.s.focused()!r}")
+        return said
+
+    def tab_into(self, match, what, limit=60):
+        """Presses Tab, one press at a time, until the focused node matches; returns the node.
+        Each press waits for the focus to move, so none overshoots."""
+        for _ in range(limit):
+            before = _shows(self.s.focused())
+            self.press("Tab")
+            try:
+                node = self.s.wait_for(lambda: (lambda n: n if _shows(n) != before else None)(
+                    self.s.focused()), "the focus to move", timeout=2.0)
+            except SessionError:
+                node = self.s.focused()
+            if node is not None and match(node):
+                return node
+        self.fail(f"Tab never reached {what}; the focus is on {self.s.focused()!r}")
+
+    def page_tabs(self):
+        return [n for n in self.s.find("page tab list").children if n.role == "page tab"]
+
+    def grid_items(self):
+        return [n for n in self.s.find("list", GRID).children if n.role == "list item"]
+
+    def active_item(self):
+        return next(n for n in self.grid_items() if "selected" in n.states)
+
+    def panel_rows(self):
+        return [n for n in self.s.find_all("list item") if n.description.startswith("type: ")]
+
+    # ---- the tab strip and its dialogs
+
+    def test_tab_strip_and_its_dialogs(self):
+        s = self.s
+        s.key("ctrl+t", "ctrl+t")
+        self.wait(lambda: len(self.page_tabs()) == 3, "three tabs")
+
+        tab = self.tab_into(lambda n: n.role == "page tab", "the tab strip")
+        self.assertEqual(tab.name, "Tab 3")
+        with self.subTest("the focus enters the strip"):
+            self.heard("Tab into the strip", "Tab 3", "page tab")
+
+        # Along the strip, and the active tab by Ctrl+Tab while the focus is in it: the keyboard
+        # focus follows the active tab.
+        for keys, title in (("Left", "Tab 2"), ("Home", "Tab 1"), ("Right", "Tab 2"),
+                            ("End", "Tab 3"), ("ctrl+Tab", "Tab 1"),
+                            ("ctrl+shift+Tab", "Tab 3")):
+            with self.subTest(keys=keys):
+                self.press(keys)
+                self.wait(lambda: _shows(s.focused())[:2] == ("page tab", title),
+                          f"{keys}: the focus on {title}")
+                self.heard(keys, title, "page tab")
+
+        with self.subTest("the close question opens"):
+            self.press("ctrl+w")
+            s.find("dialog", CLOSE_TITLE)
+            self.heard("Ctrl+W", CLOSE_TITLE, CLOSE_MESSAGE, SAVE_AND_CLOSE)
+
+        # Enter saves and closes Tab 3; the keyboard goes to the tab that is active now.
+        self.press("Return")
+        self.wait(lambda: [t.name for t in self.page_tabs()] == ["Tab 1", "Tab 2"], "Tab 3 closed")
+        with self.subTest("a tab closed by keys"):
+            focus = self.wait(lambda: (lambda n: n if n and n.role == "page tab" else None)(
+                s.focused()), "the focus on a tab")
+            self.heard("Enter in the close question", focus.name, "page tab")
+
+        with self.subTest("the rename dialog opens"):
+            title = next(t.name for t in self.page_tabs() if "selected" in t.states)
+            self.press("F2")
+            s.find("dialog", RENAME_TITLE)
+            self.heard("F2", RENAME_TITLE, RENAME_FIELD, title)
+        self.press("Escape")
+        self.wait(lambda: not s.find_all("dialog"), "the dialog to go")
+
+    # ---- the grid
+
+    def test_grid_active_item_place_and_size(self):
+        s = self.s
+        self.tab_into(lambda n: n.name == ADD_ITEM, ADD_ITEM)
+        s.key("space", "space")
+        self.wait(lambda: len(self.grid_items()) == 2, "two items")
+        first, second = self.grid_items()
+        self.assertEqual((first.description, second.description),
+                         ("列 1、行 1、幅 2、高さ 2", "列 3、行 1、幅 2、高さ 2"))
+
+        self.tab_into(lambda n: n.role in ("list", "list item")
+                      and (n.name == GRID or n.name.startswith("Item")), "the grid")
+        with self.subTest("the focus enters the grid"):
+            self.heard("Tab into the grid", "Item 2", "列 3、行 1")
+
+        # Each key and what the active item is then: its title, place and size.
+        for keys, title, shown in (
+                ("ctrl+Left", "Item 1", "列 1、行 1、幅 2、高さ 2"),
+                ("Down", "Item 1", "列 1、行 2、幅 2、高さ 2"),
+                ("shift+Down", "Item 1", "列 1、行 2、幅 2、高さ 3"),
+                ("shift+Left", "Item 1", "列 1、行 2、幅 1、高さ 3"),
+                ("shift+Right", "Item 1", "列 1、行 2、幅 2、高さ 3"),
+                ("ctrl+Right", "Item 2", "列 3、行 1、幅 2、高さ 2"),
+                ("ctrl+Left", "Item 1", "列 1、行 2、幅 2、高さ 3")):
+            self.press(keys)
+            self.wait(lambda: _shows(self.active_item())[1:] == (title, shown),
+                      f"{keys}: {title} at {shown}")
+            moment = f"{keys} ({title}: {shown})"
+            with self.subTest(keys=keys, shown=shown):
+                if keys.startswith("ctrl+"):
+                    self.heard(moment, title, shown.split("、幅")[0])
+                elif keys.startswith("shift+"):
+                    self.heard(moment, shown.split("、", 2)[2])
+                else:
+                    self.heard(moment, shown.split("、幅")[0])
+
+        # Refused moves: into Item 2 (overlap) and past the left edge. Whatever Orca says then
+        # names no place but the one the item keeps.
+        for keys in ("Right", "Left"):
+            place = self.active_item().description.split("、幅")[0]
+            self.press(keys)
+            said = self.orca.settle()
+            print(f"  refused {keys}: {said}", file=sys.stderr)
+            self.assertEqual(self.active_item().description.split("、幅")[0], place)
+            with self.subTest(refused=keys):
+                self.assertEqual({p for p in PLACE.findall("\n".join(said)) if p != place},
+                                 set(), f"{keys} was refused, yet Orca said {said}")
+
+    # ---- the sidebar
+
+    def test_sidebar_handle_and_panel_rows(self):
+        s = self.s
+        self.tab_into(lambda n: n.name == OPEN_LEFT, OPEN_LEFT)
+        s.key("space")
+        self.wait(lambda: len(self.panel_rows()) == 3, "three panel rows")
+
+        self.tab_into(lambda n: n.name == HANDLE, "the resize handle")
+        for keys, width in (("Right", 270), ("Right", 280), ("End", 500), ("Left", 490),
+                            ("Home", 180)):
+            self.press(keys)
+            self.wait(lambda: s.find(None, HANDLE).value[0] == width, f"{keys}: width {width}")
+            with self.subTest(keys=keys, width=width):
+                self.heard(f"{keys} on the handle", str(width))
+
+        labels = [r.name for r in self.panel_rows()]
+        self.tab_into(lambda n: n.name == labels[0] and n.role == "list item", "the first row")
+        with self.subTest("focus on a row"):
+            self.heard("Tab onto a row", labels[0])
+
+        with self.subTest("Alt+Down"):
+            self.press("alt+Down")
+            self.wait(lambda: [r.name for r in self.panel_rows()][1] == labels[0], "moved down")
+            self.heard("Alt+Down", labels[0])
+        with self.subTest("Alt+Up"):
+            self.press("alt+Up")
+            self.wait(lambda: [r.name for r in self.panel_rows()][0] == labels[0], "moved up")
+            self.heard("Alt+Up", labels[0])
+
+        with self.subTest("Delete"):
+            self.press("Delete")
+            self.wait(lambda: [r.name for r in self.panel_rows()] == labels[1:], "deleted")
+            focus = self.wait(lambda: (lambda n: n if n and n.name in labels[1:] else None)(
+                s.focused()), "the focus on a row")
+            self.heard("Delete", focus.name)
+
+        with self.subTest("an inline rename ends"):
+            self.press("F2")
+            self.wait(lambda: any("editable" in n.states and "focused" in n.states
+                                  for n in s.find_all()), "the inline editor focused")
+            s.key("ctrl+a")
+            s.type_text("Inbox 7")
+            self.press("Return")
+            self.wait(lambda: "Inbox 7" in [r.name for r in self.panel_rows()], "renamed")
+            self.heard("Enter in the inline editor", "Inbox 7")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

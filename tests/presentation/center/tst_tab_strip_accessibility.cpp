@@ -1,0 +1,233 @@
+// What a screen reader's bridge hears from the tab strip: the events a rebuild and the keyboard
+// send, and that each names the very object the page tab list gives as that child. Runs with
+// Qt's real accessibility bridge on a private bus (Qt builds no event while no bridge is active).
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "application/controllers/layout_controller.h"
+#include "application/providers/layout_provider.h"
+#include "application/providers/provider_scope.h"
+#include "presentation/theme/material_dialog.h"
+#include "presentation/theme/theme.h"
+#include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_strip_accessibility.h"
+#include "support/accessibility_listener.h"
+#include "support/open_dialog.h"
+#include "support/settle.h"
+
+namespace {
+
+struct HeardEvent {
+    QAccessible::Event type;
+    QAccessibleInterface* target;
+    QAccessible::Role role;
+    QString name;
+};
+
+std::vector<HeardEvent>& heard() {
+    static std::vector<HeardEvent> events;
+    return events;
+}
+
+void hearEvent(QAccessibleEvent* event) {
+    if (QAccessibleInterface* target = event->accessibleInterface()) {
+        heard().push_back({event->type(), target, target->role(), target->text(QAccessible::Name)});
+    }
+}
+
+const HeardEvent* lastOf(QAccessible::Event type) {
+    const auto found = std::find_if(heard().rbegin(), heard().rend(),
+                                    [type](const HeardEvent& event) { return event.type == type; });
+    return found == heard().rend() ? nullptr : &*found;
+}
+
+}  // namespace
+
+class TstTabStripAccessibility : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ProviderScope> scope_;
+    std::unique_ptr<QWidget> window_;
+    CenterArea* area_ = nullptr;
+
+    LayoutController& layout() { return scope_->read(layoutControllerProvider); }
+    TabStrip* strip() { return area_->tabStrip(); }
+    QString tabId(qsizetype index) {
+        return (*layout().state()->tabs)[static_cast<size_t>(index)]->id;
+    }
+    QAccessibleInterface* list() { return QAccessible::queryAccessibleInterface(strip()); }
+    QAccessibleInterface* pageTab(int index) { return list()->child(index); }
+
+    void addTabs(int count) {
+        for (int i = 0; i < count; ++i) {
+            layout().addTab();
+        }
+        TestSupport::settle();
+    }
+
+private slots:
+    void initTestCase() {
+        installTabStripAccessibility();
+        Theme::apply(*qApp);
+        QVERIFY2(
+            TestSupport::AccessibilityListener::waitForBridge(),
+            "no accessibility bridge: run through tests/platform/run_with_accessibility_bus.sh");
+    }
+
+    void init() {
+        heard().clear();
+        scope_ = std::make_unique<ProviderScope>();
+        window_ = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(window_.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        area_ = new CenterArea(*scope_, window_.get());
+        column->addWidget(area_);
+        window_->resize(800, 400);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    }
+
+    void cleanup() {
+        window_.reset();
+        scope_.reset();
+        heard().clear();
+    }
+
+    // What a listener hears after each command: only what changed, about the objects the list
+    // gives as its children.
+    void eventsFollowTheState_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        // The page tabs that any event may name: the ones the command changed.
+        QTest::addColumn<QStringList>("touched");
+        const QString tab1 = QStringLiteral("Tab 1");
+        const QString tab3 = QStringLiteral("Tab 3");
+        QTest::newRow("activate") << QStringLiteral("activate") << int(QAccessible::Selection)
+                                  << int(QAccessible::PageTab) << tab1 << QStringList{tab1, tab3};
+        QTest::newRow("rename") << QStringLiteral("rename") << int(QAccessible::NameChanged)
+                                << int(QAccessible::PageTab) << QStringLiteral("Docs")
+                                << QStringList{QStringLiteral("Docs")};
+        QTest::newRow("rename, close button")
+            << QStringLiteral("rename") << int(QAccessible::NameChanged)
+            << int(QAccessible::PushButton) << QStringLiteral("タブを閉じる Docs")
+            << QStringList{QStringLiteral("Docs")};
+        QTest::newRow("add") << QStringLiteral("add") << int(QAccessible::ObjectCreated)
+                             << int(QAccessible::PageTab) << QStringLiteral("Tab 4")
+                             << QStringList{tab3, QStringLiteral("Tab 4")};
+    }
+
+    void eventsFollowTheState() {
+        QFETCH(QString, command);
+        QFETCH(int, type);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QStringList, touched);
+        addTabs(2);
+        // A listener that met every tab and the first one's close button.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(pageTab(i));
+        }
+        QVERIFY(pageTab(0)->child(0));
+        const QString first = tabId(0);
+        {
+            const TestSupport::AccessibilityListener listener(hearEvent);
+            if (command == QLatin1String("activate")) {
+                layout().setActiveTab(first);
+            } else if (command == QLatin1String("rename")) {
+                layout().renameTab(first, QStringLiteral("Docs"));
+            } else {
+                layout().addTab();
+            }
+            TestSupport::settle();
+        }
+        const auto found = std::find_if(heard().begin(), heard().end(), [&](const HeardEvent& e) {
+            return e.type == type && e.role == role && e.name == name;
+        });
+        QVERIFY2(found != heard().end(), qPrintable(QString::number(heard().size())));
+        for (const HeardEvent& e : heard()) {
+            QVERIFY2(e.role != QAccessible::PageTab || touched.contains(e.name),
+                     qPrintable(e.name));
+        }
+    }
+
+    // A closed tab's object is heard going while it still answers, then it is gone: a client
+    // still holding its id gets nothing.
+    void closedTabIsAnnouncedThenGone() {
+        addTabs(2);
+        QAccessibleInterface* first = pageTab(0);
+        const QAccessible::Id firstId = QAccessible::uniqueId(first);
+        {
+            const TestSupport::AccessibilityListener listener(hearEvent);
+            layout().closeTab(tabId(0));
+            TestSupport::settle();
+        }
+        const HeardEvent* destroyed = lastOf(QAccessible::ObjectDestroyed);
+        QVERIFY(destroyed);
+        QCOMPARE(destroyed->target, first);
+        QCOMPARE(destroyed->role, QAccessible::PageTab);
+        QVERIFY(!QAccessible::accessibleInterface(firstId));
+        QCOMPARE(list()->childCount(), 2);
+    }
+
+    // The keyboard in the strip is heard as the focused page tab: the same object the list gives
+    // as that child, on entering, along the row, after Ctrl+Tab and after a close by keys.
+    void focusNamesThePageTab() {
+        addTabs(2);  // Tab 3 is active
+        const TestSupport::AccessibilityListener listener(hearEvent);
+        const auto focusedIs = [this](int index, const QString& title) {
+            const HeardEvent* focus = lastOf(QAccessible::Focus);
+            return focus && focus->target == pageTab(index) && focus->name == title &&
+                   focus->role == QAccessible::PageTab && pageTab(index)->state().focused;
+        };
+
+        strip()->clearFocus();  // the window's activation may have given it the focus
+        strip()->setFocus(Qt::TabFocusReason);
+        // Qt speaks for the list widget after its focus-in handler; the tab comes after that.
+        QTRY_VERIFY(focusedIs(2, QStringLiteral("Tab 3")));
+
+        struct Step {
+            int key;
+            int index;
+        };
+        for (const Step step : {Step{Qt::Key_Left, 1}, Step{Qt::Key_Home, 0},
+                                Step{Qt::Key_Right, 1}, Step{Qt::Key_End, 2}}) {
+            heard().clear();
+            QTest::keyClick(strip(), static_cast<Qt::Key>(step.key));
+            QVERIFY2(focusedIs(step.index, QStringLiteral("Tab %1").arg(step.index + 1)),
+                     qPrintable(QString::number(step.key)));
+        }
+
+        heard().clear();
+        strip()->activateNext();  // what Ctrl+Tab does
+        TestSupport::settle();
+        QVERIFY(focusedIs(0, QStringLiteral("Tab 1")));
+
+        heard().clear();
+        strip()->closeActiveTab();  // what Ctrl+W does, on Tab 1
+        MaterialDialog* dialog = TestSupport::openDialog();
+        QVERIFY(dialog);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("保存せず閉じる")) {
+                button->click();
+            }
+        }
+        TestSupport::settle();
+        QVERIFY(strip()->hasFocus());
+        // The closed tab's neighbour that became active has the keyboard now.
+        QCOMPARE(layout().state()->activeTabId, tabId(1));
+        QTRY_VERIFY(focusedIs(1, QStringLiteral("Tab 3")));
+    }
+};
+
+QTEST_MAIN(TstTabStripAccessibility)
+#include "tst_tab_strip_accessibility.moc"

@@ -1,0 +1,185 @@
+// What a screen reader's bridge hears from the grid: the events a rebuild, the keyboard focus
+// and the keys send, and which object each names. Runs with Qt's real accessibility bridge on a
+// private bus (Qt builds no event while no bridge is active).
+#include <QAccessible>
+#include <QScopeGuard>
+#include <QTest>
+
+#include "presentation/widgets/workspace/grid_workspace_accessibility.h"
+#include "presentation/workspace/workspace_fixture.h"
+#include "support/accessibility_listener.h"
+
+namespace {
+
+struct HeardEvent {
+    QAccessible::Event type;
+    QAccessibleInterface* target;
+    QAccessible::Role role;
+    QString name;
+    QString description;
+    int index;  // among its parent's children; -1 for a widget's own interface
+};
+
+std::vector<HeardEvent>& heard() {
+    static std::vector<HeardEvent> events;
+    return events;
+}
+
+// Records events as the bridge reads them: the interface, its role, texts and place.
+void recordEvent(QAccessibleEvent* event) {
+    QAccessibleInterface* target = event->accessibleInterface();
+    if (!target) {
+        return;
+    }
+    QAccessibleInterface* parent = target->parent();
+    const int index = target->object() || !parent ? -1 : parent->indexOfChild(target);
+    heard().push_back({event->type(), target, target->role(), target->text(QAccessible::Name),
+                       target->text(QAccessible::Description), index});
+}
+
+bool wasHeard(QAccessible::Event type, QAccessible::Role role, int index) {
+    return std::any_of(heard().begin(), heard().end(), [&](const HeardEvent& event) {
+        return event.type == type && event.role == role && event.index == index;
+    });
+}
+
+const HeardEvent* lastOf(QAccessible::Event type) {
+    const auto found = std::find_if(heard().rbegin(), heard().rend(),
+                                    [type](const HeardEvent& event) { return event.type == type; });
+    return found == heard().rend() ? nullptr : &*found;
+}
+
+}  // namespace
+
+class TestGridWorkspaceAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        installGridWorkspaceAccessibility();
+        QVERIFY2(
+            TestSupport::AccessibilityListener::waitForBridge(),
+            "no accessibility bridge: run through tests/platform/run_with_accessibility_bus.sh");
+    }
+    void cleanup() { heard().clear(); }
+
+    void eventsFollowTheRebuilds() {
+        const TestSupport::AccessibilityListener listener(recordEvent);
+        Workspace workspace(QSize(440, 320));  // 2 × 2 cells
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&workspace.view);
+
+        // An item comes and becomes the active one.
+        workspace.controller.addDefaultItem();
+        Workspace::settle();
+        QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::ListItem, 0));
+        QVERIFY(wasHeard(QAccessible::Selection, QAccessible::ListItem, 0));
+        QCOMPARE(view->text(QAccessible::Description), QStringLiteral("Item 1"));
+
+        // It changes place: its description says where it stands now.
+        heard().clear();
+        workspace.controller.resizeItem(workspace.item(0).id, 1, 1, 2);
+        Workspace::settle();
+        QVERIFY(wasHeard(QAccessible::DescriptionChanged, QAccessible::ListItem, 0));
+        QVERIFY(wasHeard(QAccessible::LocationChanged, QAccessible::ListItem, 0));
+        QCOMPARE(lastOf(QAccessible::DescriptionChanged)->description,
+                 QStringLiteral("列 1、行 1、幅 1、高さ 1"));
+
+        // A second item lands beyond the visible columns: it comes, and the badge with it.
+        heard().clear();
+        workspace.controller.addDefaultItem();
+        Workspace::settle();
+        QCOMPARE(workspace.item(1).x, qint64{1});
+        QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::ListItem, 1));
+        QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::StaticText, 2));
+        QVERIFY(wasHeard(QAccessible::SelectionRemove, QAccessible::ListItem, 0));
+        QVERIFY(wasHeard(QAccessible::Selection, QAccessible::ListItem, 1));
+
+        // Back into view: the badge goes, and is named while it goes.
+        heard().clear();
+        workspace.controller.resizeItem(workspace.item(1).id, 1, 1, 2);
+        Workspace::settle();
+        QVERIFY(std::any_of(heard().begin(), heard().end(), [](const HeardEvent& event) {
+            return event.type == QAccessible::ObjectDestroyed &&
+                   event.name == QStringLiteral("表示範囲外のアイテム: 1 件");
+        }));
+        QCOMPARE(view->childCount(), 2);
+    }
+
+    // With the keyboard in the grid, the active item is the focused object, the very object the
+    // list gives as that child, and a move or resize by keys is a description change of it.
+    void focusedItemIsTheListsChild() {
+        const TestSupport::AccessibilityListener listener(recordEvent);
+        Workspace workspace;
+        workspace.place(0, 0, 1, 1);
+        workspace.place(2, 0, 1, 1);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&workspace.view);
+        workspace.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&workspace.view));
+
+        heard().clear();
+        workspace.view.setFocus(Qt::TabFocusReason);
+        // Qt speaks for the list widget after its focus-in handler; the item comes after that.
+        QTRY_VERIFY(lastOf(QAccessible::Focus) && lastOf(QAccessible::Focus)->target != list);
+        QCOMPARE(lastOf(QAccessible::Focus)->target, list->child(1));
+        QCOMPARE(lastOf(QAccessible::Focus)->name, QStringLiteral("Item 2"));
+        QVERIFY(list->child(1)->state().focused);
+        QCOMPARE(list->focusChild(), list->child(1));
+
+        struct Step {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            QString description;
+        };
+        const Step steps[] = {
+            {Qt::Key_Right, Qt::NoModifier, QStringLiteral("列 4、行 1、幅 1、高さ 1")},
+            {Qt::Key_Down, Qt::ShiftModifier, QStringLiteral("列 4、行 1、幅 1、高さ 2")},
+        };
+        for (const Step& step : steps) {
+            heard().clear();
+            QTest::keyClick(&workspace.view, static_cast<Qt::Key>(step.key), step.modifiers);
+            Workspace::settle();
+            const HeardEvent* changed = lastOf(QAccessible::DescriptionChanged);
+            QVERIFY(changed);
+            QCOMPARE(changed->target, list->child(1));
+            QCOMPARE(changed->description, step.description);
+        }
+
+        // A move the grid refuses (the edge) changes nothing, and nothing says it did.
+        heard().clear();
+        QTest::keyClick(&workspace.view, Qt::Key_Right);
+        Workspace::settle();
+        QVERIFY(!lastOf(QAccessible::DescriptionChanged));
+
+        // Ctrl+arrow to the other item: the focus goes with the active mark.
+        heard().clear();
+        QTest::keyClick(&workspace.view, Qt::Key_Left, Qt::ControlModifier);
+        Workspace::settle();
+        QVERIFY(lastOf(QAccessible::Focus));
+        QCOMPARE(lastOf(QAccessible::Focus)->target, list->child(0));
+        QCOMPARE(lastOf(QAccessible::Focus)->description,
+                 QStringLiteral("列 1、行 1、幅 1、高さ 1"));
+    }
+
+    // An item's object stands for that item for its whole life: an object kept by a client
+    // answers for its own record, and asking a list for children past its end gives nothing.
+    void objectsAreKeyedByRecord() {
+        Workspace workspace;
+        workspace.place(0, 0, 1, 1);
+        workspace.place(1, 0, 1, 1);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&workspace.view);
+        QAccessibleInterface* second = list->child(1);
+        const QAccessible::Id secondId = QAccessible::uniqueId(second);
+        QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Item 2"));
+        workspace.controller.moveItem(workspace.item(1).id, 3, 2, 4);
+        Workspace::settle();
+        QCOMPARE(QAccessible::accessibleInterface(secondId), second);
+        QCOMPARE(second->text(QAccessible::Description),
+                 QStringLiteral("列 4、行 3、幅 1、高さ 1"));
+        for (const int index : {-1, 2, 3, 1 << 30}) {
+            QVERIFY2(!list->child(index), qPrintable(QString::number(index)));
+        }
+    }
+};
+
+QTEST_MAIN(TestGridWorkspaceAccessibility)
+#include "tst_grid_workspace_accessibility.moc"
