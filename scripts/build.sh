@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree. Usage: scripts/build.sh <build-dir> [cmake options...]
+# Configures and builds one build tree: every target, or only the ones named with --target.
+# Usage: scripts/build.sh <build-dir> [--target <name>]... [cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,11 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 build_dir="$1"
 shift
+targets=()
+while [ $# -gt 0 ] && [ "$1" = "--target" ]; do
+    targets+=(--target "$2")
+    shift 2
+done
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
 ln -sf "$build_dir/compile_commands.json" compile_commands.json

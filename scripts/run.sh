@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-scripts/build.sh build
+# The application alone: the tests and benchmarks of the same tree are scripts/test.sh's to build.
+scripts/build.sh build --target file-manager-shell
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/src/file-manager-shell

@@ -10,7 +10,7 @@ executable="${1:-}"
 output="$(realpath -m "${2:-docs/screenshot.png}")"
 if [ -z "$executable" ]; then
     scripts/setup.sh
-    scripts/build.sh build
+    scripts/build.sh build --target file-manager-shell
     executable=build/src/file-manager-shell
 fi
 executable="$(realpath "$executable")"

@@ -14,6 +14,8 @@ packages=(
     desktop-file-utils appstream x11-utils weston qt6-wayland
     dpkg-dev file
     xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 orca
+    # IBus with Anthy for the Japanese input test; libqt6gui6 holds Qt's ibus input context.
+    ibus ibus-anthy libqt6gui6
     weston qt6-wayland
     ccache
 )

@@ -315,8 +315,13 @@ class Session:
     `screen_reader`, Orca runs there too, started before the application."""
 
     def __init__(self, binary, width=1600, height=1000, title="File Manager", timeout=40.0,
-                 screen_reader=False):
+                 screen_reader=False, before_app=None):
+        """before_app(session), if given, runs once the X server is up and before the
+        application starts (session.env names the display); it may start processes of its own
+        through session.processes, and returns the variables to add to the application's
+        environment."""
         self.title = title
+        self.before_app = before_app
         self.folder = tempfile.mkdtemp(prefix="fm-a11y-")
         self.processes = _Processes(self.folder)
         self.reader = None
@@ -337,6 +342,8 @@ class Session:
         if screen_reader:
             self.reader = ScreenReader(self.processes, env, self.folder, timeout)
         app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        if self.before_app is not None:
+            app_env.update(self.before_app(self))
         # libxkbcommon-x11 hands strndup() names that are not NUL-terminated, which is allowed
         # but which AddressSanitizer's strict string checks report.
         if "ASAN_OPTIONS" in app_env:

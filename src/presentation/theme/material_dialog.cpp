@@ -119,7 +119,11 @@ void MaterialDialog::open() {
         return;
     }
     if (isOpenIn(parentWidget())) {
-        // Another question is already being asked: this one is not, and ends unanswered.
+        // Another question is already being asked: this one is not, and ends unanswered. A
+        // widget of this card focused before open() took the keyboard: it goes back.
+        if (isAncestorOf(QApplication::focusWidget())) {
+            restoreFocus();
+        }
         result_ = Rejected;
         emit rejected();
         emit finished(Rejected);

@@ -1065,6 +1065,37 @@ private slots:
         QCOMPARE(pageTab(1)->text(QAccessible::Name), QStringLiteral("Tab 3"));
     }
 
+    // While a dialog is open, nothing below it takes a request: not the pointer, not the keys,
+    // and not an assistive client's press or focus request either; and no second dialog opens.
+    void nothingReachesPastAnOpenDialog() {
+        addTabs(2);
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        const QString active = state().activeTabId;
+        strip()->renameActiveTab();
+        MaterialDialog* dialog = openDialog();
+        QVERIFY(dialog);
+        QVERIFY(!area_->isEnabled());
+        QVERIFY(dialog->isEnabled());
+
+        pageTab(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        pageTab(0)->child(0)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        strip()->setFocus(Qt::OtherFocusReason);
+        strip()->closeActiveTab();  // a second question over the first one
+        TestSupport::settle();
+        QCOMPARE(state().activeTabId, active);
+        QCOMPARE(openDialog(), dialog);
+        QCOMPARE(window_->findChildren<MaterialDialog*>().size(), 1);
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+
+        // Once it ends, the window takes requests again and the keyboard is back in the row.
+        answer(dialog, QStringLiteral("キャンセル"));
+        QVERIFY(area_->isEnabled());
+        pageTab(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(state().activeTabId, tabId(0));
+    }
+
     void everyTabIsAChildEvenOutOfView() {
         for (int i = 1; i < 10000; ++i) {
             layout().addTab();

@@ -10,6 +10,7 @@
 #include "presentation/kit/accessible_events.h"
 #include "presentation/kit/virtual_accessible_child.h"
 #include "presentation/kit/virtual_accessible_children.h"
+#include "presentation/theme/accessible_announcer.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
@@ -294,9 +295,13 @@ void itemChanged(GridWorkspaceView& view, qsizetype index, bool moved, bool rena
     }
     if (moved) {
         send(item, QAccessible::LocationChanged);
-        // The description says where the item stands and how big it is: a screen reader
-        // speaks its change on the focused item, which is how a move or resize by keys is heard.
         send(item, QAccessible::DescriptionChanged);
+        // The description says where the item stands and how big it is. Qt 6.4's bridge sends
+        // its change without the new text, which Orca 43 cannot speak, so the focused item's
+        // new place is also announced.
+        if (view.hasFocus() && GridWorkspaceCards(view).isCardActive(index)) {
+            GridWorkspaceCards(view).announcer().announce(item->text(QAccessible::Description));
+        }
     }
     if (renamed) {
         send(item, QAccessible::NameChanged);

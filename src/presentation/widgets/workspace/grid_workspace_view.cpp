@@ -16,6 +16,7 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "domain/models/grid_spec.h"
+#include "presentation/theme/accessible_announcer.h"
 #include "presentation/theme/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
@@ -55,7 +56,10 @@ const DockedItemList& noItems() {
 // ---- construction and rebuild ----------------------------------------------------------------
 
 GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
-    : QWidget(parent), items_(noItems()), titleFont_(Theme::titleSmall()) {
+    : QWidget(parent),
+      announcer_(new AccessibleAnnouncer(this)),
+      items_(noItems()),
+      titleFont_(Theme::titleSmall()) {
     // Before anything asks for the view's accessible interface: Qt keeps the first one it makes.
     installGridWorkspaceAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -589,6 +593,10 @@ bool GridWorkspaceCards::showsFocusRing() const {
 
 std::optional<qsizetype> GridWorkspaceCards::cardAt(QPointF position) const {
     return view_.cardAt(position);
+}
+
+AccessibleAnnouncer& GridWorkspaceCards::announcer() const {
+    return *view_.announcer_;
 }
 
 int GridWorkspaceCards::gridPaintCount() const {

@@ -28,6 +28,8 @@ class QPainter;
 // workspaces can hold thousands of items, so the view keeps one small record per item, paints
 // only the cards that meet the dirty region, and hit-tests through a per-cell index of the
 // visible cells. A rebuild touches only the records whose item or active mark changed.
+class AccessibleAnnouncer;
+
 class GridWorkspaceView : public QWidget {
     Q_OBJECT
 public:
@@ -85,6 +87,9 @@ private:
     void showGripCursor(bool onGrip);
 
     WorkspaceController* controller_ = nullptr;
+    // Speaks the active item's new place or size after a move by keys, which no focus change
+    // tells a screen reader.
+    AccessibleAnnouncer* announcer_;
     WorkspaceStatePtr shown_;
     DockedItemList items_;
     // Whether each card shows the active mark, in item order.

@@ -9,6 +9,7 @@
 
 #include "presentation/widgets/workspace/out_of_view_badge.h"
 
+class AccessibleAnnouncer;
 class GridWorkspaceView;
 struct DockedItem;
 
@@ -35,6 +36,8 @@ public:
     OutOfViewBadge outOfViewBadge() const;
     // Whether the focus ring shows: the view has the focus, and it came from the keyboard.
     bool showsFocusRing() const;
+    // What tells a screen reader of changes no focus change tells.
+    AccessibleAnnouncer& announcer() const;
     // How many times the grid lines have been drawn into their cache.
     int gridPaintCount() const;
 

@@ -1,0 +1,118 @@
+"""A real Japanese input method for a desktop session: IBus with the Anthy engine.
+
+start(session) is a desktop_session before_app hook: it starts ibus-daemon for the session's
+display under a private home, waits until the daemon's address file for that display exists
+(Qt's ibus input context reads it once, when the application starts, and never looks again),
+makes Anthy the engine, and returns the environment that puts the application on it.
+
+Needs Debian's ibus and ibus-anthy. Anthy's engine is a Python program run as `python3` from the
+daemon's PATH and imports Debian's gi modules, so the daemon gets a PATH of system directories
+only, whatever Python the caller runs.
+"""
+import os
+import time
+
+from gi.repository import Gio, GLib
+
+ENGINE = "anthy"
+SYSTEM_PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
+# A caller's Python set-up must not reach the engine's Debian Python.
+PYTHON_VARIABLES = ("PYTHONPATH", "PYTHONHOME", "PYTHONSTARTUP", "PYTHONUSERBASE", "VIRTUAL_ENV",
+                    "PYENV_VERSION", "PYENV_ROOT", "CONDA_PREFIX")
+
+
+class InputMethodError(RuntimeError):
+    pass
+
+
+def _machine_id():
+    # The order in which libdbus (Qt) and IBus both look.
+    for path in ("/var/lib/dbus/machine-id", "/etc/machine-id"):
+        try:
+            with open(path, encoding="ascii") as f:
+                found = f.read().strip()
+        except OSError:
+            continue
+        if found:
+            return found
+    raise InputMethodError("no D-Bus machine id (/var/lib/dbus/machine-id or /etc/machine-id);"
+                           " Debian's dbus-daemon package makes one when it is installed")
+
+
+def address_file(home, display):
+    """Where the daemon writes its address and Qt looks for it: under the home directory, named
+    after the machine and the X display number (display ':5' or ':5.0')."""
+    number = display.split(":", 1)[1].split(".", 1)[0]
+    return os.path.join(home, ".config", "ibus", "bus", f"{_machine_id()}-unix-{number}")
+
+
+def _read_address(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    values = dict(line.split("=", 1) for line in lines if "=" in line and not line.startswith("#"))
+    address, pid = values.get("IBUS_ADDRESS"), values.get("IBUS_DAEMON_PID", "")
+    if not address or not pid.isdigit():
+        return None
+    try:
+        os.kill(int(pid), 0)
+    except OSError:
+        return None
+    return address
+
+
+def start(session, timeout=30.0):
+    home = os.path.join(session.folder, "home")
+    for folder in (".config", ".cache", ".local/share"):
+        os.makedirs(os.path.join(home, folder), exist_ok=True)
+    env = {k: v for k, v in session.env.items() if k not in PYTHON_VARIABLES}
+    env.update(HOME=home, PATH=SYSTEM_PATH,
+               XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               XDG_DATA_HOME=os.path.join(home, ".local/share"),
+               # Defaults only, and nothing written outside the private home.
+               GSETTINGS_BACKEND="memory")
+    path = address_file(home, env["DISPLAY"])
+    daemon = session.processes.spawn(
+        ["ibus-daemon", "--panel=disable", "--emoji-extension=disable", "--config=disable",
+         "--verbose"], env, "ibus.log")
+
+    deadline = time.monotonic() + timeout
+    address = None
+    while address is None:
+        if daemon.poll() is not None:
+            raise InputMethodError(f"ibus-daemon exited with {daemon.returncode}:\n"
+                                   + _log(session))
+        if time.monotonic() > deadline:
+            raise InputMethodError(f"ibus-daemon wrote no address to {path}:\n" + _log(session))
+        time.sleep(0.05)
+        address = _read_address(path)
+
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    try:
+        # The daemon gives this engine to every input context that gets the focus; it starts
+        # Anthy's engine process on first use.
+        bus.call_sync("org.freedesktop.IBus", "/org/freedesktop/IBus", "org.freedesktop.IBus",
+                      "SetGlobalEngine", GLib.Variant("(s)", (ENGINE,)), None,
+                      Gio.DBusCallFlags.NONE, 20000, None)
+    except GLib.Error as error:
+        raise InputMethodError(f"IBus refused the {ENGINE} engine: {error.message}\n"
+                               + _log(session)) from None
+    finally:
+        bus.close_sync(None)
+
+    return {"HOME": home, "XDG_CONFIG_HOME": env["XDG_CONFIG_HOME"],
+            "XDG_CACHE_HOME": env["XDG_CACHE_HOME"], "QT_IM_MODULE": "ibus"}
+
+
+def _log(session):
+    try:
+        with open(os.path.join(session.folder, "ibus.log"), encoding="utf-8",
+                  errors="replace") as log:
+            return log.read()[-3000:]
+    except OSError:
+        return ""

@@ -1,0 +1,227 @@
+#!/usr/bin/python3
+"""Japanese typed through a real input method into the window's text fields.
+
+Starts IBus with the Anthy engine and the built application with Qt's ibus input context on a
+private X server, D-Bus session and home; presses real keys and the pointer (xdotool) and reads
+back what a user sees through the AT-SPI tree. What a Japanese user expects of the tab rename
+dialog and of a panel's inline title editor:
+- the Enter that ends a composition commits it and does nothing else: the dialog stays open,
+  the editor keeps editing;
+- the Escape that cancels a composition cancels only the composition;
+- a press on an answer, or anywhere outside the editor, keeps what was being composed.
+
+usage: tst_japanese_input.py <application binary> [unittest options]
+"""
+import os
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "accessibility"))
+import ibus_anthy  # noqa: E402
+from desktop_session import Session, SessionError  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
+
+BINARY = None
+
+RENAME_DIALOG = "タブ名を変更"
+TAB_NAME = "タブ名"
+CHANGE = "変更"
+OPEN_LEFT = "左サイドバーを開く"
+TITLE_EDITOR = "タイトル（空で自動名に戻す）"
+GRID = "グリッドワークスペース"
+
+# Long enough for the input method to answer a key over its bus and for the window to act on
+# the answer; used only where the test shows that something did NOT happen.
+ANSWER_TIME = 0.5
+
+
+class JapaneseInputTest(unittest.TestCase):
+    def setUp(self):
+        self.s = Session(BINARY, before_app=ibus_anthy.start)
+
+    def tearDown(self):
+        self.s.stop()
+
+    # ---- reading the window
+
+    def wait(self, probe, what, timeout=5.0):
+        try:
+            return self.s.wait_for(probe, what, timeout)
+        except SessionError as error:
+            self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
+
+    @staticmethod
+    def text(node):
+        return Atspi.Text.get_text(node.acc, 0, Atspi.Text.get_character_count(node.acc))
+
+    def showing(self, role, name):
+        return [n for n in self.s.find_all(role, name) if "showing" in n.states]
+
+    def dialogs(self):
+        return [n.name for n in self.showing("dialog", None)]
+
+    def selected_tabs(self):
+        return [n.name for n in self.s.find_all("page tab") if "selected" in n.states]
+
+    def panel_rows(self):
+        return [n for n in self.s.find_all("list item") if n.description.startswith("type: ")]
+
+    def let_input_method_answer(self):
+        time.sleep(ANSWER_TIME)
+        self.s.find_all()
+
+    # ---- typing
+
+    def turn_on_hiragana(self, field):
+        """Anthy starts in Latin input, which passes keys through; Ctrl+J turns hiragana on."""
+        before = self.text(field)
+        self.s.type_text("q")
+        self.wait(lambda: self.text(field) == before + "q", "a Latin key passed through")
+        self.s.key("BackSpace")
+        self.wait(lambda: self.text(field) == before, "the Latin key taken back")
+        self.s.key("ctrl+j")
+
+    def compose(self, field, romaji):
+        """Types romaji, which Anthy holds as a composition: nothing reaches the field's text
+        until the composition is committed."""
+        before = self.text(field)
+        self.s.type_text(romaji)
+        self.let_input_method_answer()
+        got = self.text(field)
+        self.assertNotIn(romaji, got, "the keys reached the field without the input method")
+        return before, got
+
+    def open_rename_dialog(self):
+        self.s.key("F2")
+        dialog = self.s.find("dialog", RENAME_DIALOG)
+        field = self.s.find("text", TAB_NAME, under=dialog)
+        self.wait(lambda: "focused" in field.states, "the tab name field focused")
+        return dialog, field
+
+    def open_panel_editor(self, row):
+        """F2 on the panel row at this place, reached with Tab as a keyboard user does."""
+        if not self.panel_rows():
+            self.s.click(self.s.find("push button", OPEN_LEFT))
+            self.wait(lambda: len(self.panel_rows()) >= 3, "the left sidebar's panels")
+        name = self.panel_rows()[row].name
+        for _ in range(60):
+            focused = self.s.focused()
+            if focused is not None and focused.name == name and focused.role == "list item":
+                break
+            self.s.key("Tab")
+        else:
+            self.fail(f"Tab never reached the panel row {name!r}\n{self.s.dump()}")
+        self.s.key("F2")
+        return self.wait(lambda: next((n for n in self.showing("text", TITLE_EDITOR)
+                                       if "focused" in n.states), None),
+                         "the title editor focused")
+
+    # ---- the rename dialog
+
+    def test_enter_that_ends_a_composition_only_commits_it_in_the_rename_dialog(self):
+        s = self.s
+        _, field = self.open_rename_dialog()
+        self.turn_on_hiragana(field)
+        s.key("ctrl+a")
+        self.compose(field, "nihongo")
+
+        s.key("Return")
+        self.wait(lambda: self.text(field) == "にほんご", "the composition committed")
+        self.let_input_method_answer()
+        self.assertEqual(self.dialogs(), [RENAME_DIALOG], "the Enter also answered the dialog")
+        self.assertIn("focused", field.states)
+
+        s.key("Return")
+        self.wait(lambda: not self.dialogs(), "the dialog answered")
+        self.wait(lambda: self.selected_tabs() == ["にほんご"], "the tab renamed")
+
+    def test_escape_that_cancels_a_composition_only_cancels_it_in_the_rename_dialog(self):
+        s = self.s
+        _, field = self.open_rename_dialog()
+        self.turn_on_hiragana(field)
+        s.key("ctrl+a")
+        self.compose(field, "kana")
+
+        s.key("Escape")
+        self.let_input_method_answer()
+        self.assertEqual(self.dialogs(), [RENAME_DIALOG], "the Escape also cancelled the dialog")
+        self.assertEqual(self.text(field), "", "the cancelled composition was committed")
+
+        # The dialog goes on as if nothing had been typed.
+        self.compose(field, "sakura")
+        s.key("Return")
+        self.wait(lambda: self.text(field) == "さくら", "the second composition committed")
+        s.key("Return")
+        self.wait(lambda: self.selected_tabs() == ["さくら"], "the tab renamed")
+
+        # With nothing composed, Escape is the dialog's again.
+        self.open_rename_dialog()
+        s.key("Escape")
+        self.wait(lambda: not self.dialogs(), "Escape cancelling the dialog")
+        self.assertEqual(self.selected_tabs(), ["さくら"])
+
+    def test_press_on_an_answer_keeps_the_composition(self):
+        s = self.s
+        dialog, field = self.open_rename_dialog()
+        self.turn_on_hiragana(field)
+        s.key("ctrl+a")
+        self.compose(field, "henkou")
+
+        s.click(s.find("push button", CHANGE, under=dialog))
+        self.wait(lambda: not self.dialogs(), "the dialog answered")
+        self.wait(lambda: self.selected_tabs() == ["へんこう"], "the tab renamed")
+
+    # ---- the inline panel editor
+
+    def test_enter_and_escape_that_end_a_composition_stay_in_the_panel_editor(self):
+        s = self.s
+        editor = self.open_panel_editor(0)
+        before = self.panel_rows()[0].name
+        self.turn_on_hiragana(editor)
+        self.compose(editor, "memo")
+
+        s.key("Return")
+        self.wait(lambda: self.text(editor) == "めも", "the composition committed")
+        self.let_input_method_answer()
+        self.assertIn("focused", editor.states, "the Enter also ended the editor")
+        self.assertEqual(self.panel_rows()[0].name, before)
+
+        self.compose(editor, "yama")
+        s.key("Escape")
+        self.let_input_method_answer()
+        self.assertIn("focused", editor.states, "the Escape also ended the editor")
+        self.assertEqual(self.text(editor), "めも", "the cancelled composition was committed")
+
+        s.key("Return")
+        self.wait(lambda: self.panel_rows()[0].name == "めも", "the panel renamed")
+        self.assertFalse(self.showing("text", TITLE_EDITOR), "the editor still shows")
+
+    def test_press_outside_the_panel_editor_keeps_the_composition(self):
+        # One row's editor ended by a press on a widget that takes no focus by click, another's
+        # by a press on one that does: the focus moves before the press arrives, or not at all.
+        cases = [
+            (0, "sora", "そら", "a panel row", lambda: self.panel_rows()[2]),
+            (1, "umi", "うみ", "the grid", lambda: self.s.find("list", GRID)),
+        ]
+        hiragana = False
+        for row, romaji, kana, where, target in cases:
+            with self.subTest(press_on=where):
+                editor = self.open_panel_editor(row)
+                if not hiragana:
+                    self.turn_on_hiragana(editor)
+                    hiragana = True
+                self.compose(editor, romaji)
+                self.s.click(target())
+                self.wait(lambda: self.panel_rows()[row].name == kana,
+                          f"the panel renamed by a press on {where}")
+                self.assertFalse(self.showing("text", TITLE_EDITOR), "the editor still shows")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
