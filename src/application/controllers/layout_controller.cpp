@@ -102,6 +102,14 @@ void LayoutController::duplicateTab(const QString& id) {
     install(s.copyWith({.tabs = makeSharedList(std::move(tabs)), .activeTabId = newId}));
 }
 
+void LayoutController::restoreLists(TabList tabs, SidebarItemList left, SidebarItemList right,
+                                    QString activeTabId) {
+    install(state()->copyWith({.leftSidebarItems = std::move(left),
+                               .rightSidebarItems = std::move(right),
+                               .tabs = std::move(tabs),
+                               .activeTabId = std::move(activeTabId)}));
+}
+
 // ---- Sidebars -------------------------------------------------------------------------------
 
 void LayoutController::toggleLeftSidebar() {

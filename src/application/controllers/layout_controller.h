@@ -41,6 +41,11 @@ public:
     void splitHorizontal();
     void resetSplit();
 
+    // The edit history's way back to lists that an earlier state held: installs them as they
+    // are, records included, with `activeTabId` active and everything else as it is now.
+    void restoreLists(TabList tabs, SidebarItemList left, SidebarItemList right,
+                      QString activeTabId);
+
 private:
     enum class Side { left, right };
 

@@ -104,6 +104,10 @@ void WorkspaceController::setActive(const QString& id) {
     install(state()->copyWith(std::nullopt, id));
 }
 
+void WorkspaceController::restoreItems(DockedItemList items, std::optional<QString> activeItemId) {
+    install(state()->copyWith(std::move(items), std::move(activeItemId)));
+}
+
 void WorkspaceController::replaceItem(size_t index, DockedItemPtr candidate) {
     const auto& s = *state();
     const QString id = candidate->id;

@@ -21,6 +21,9 @@ public:
     void moveItem(const QString& id, qint64 x, qint64 y, qint64 columns);
     void resizeItem(const QString& id, qint64 w, qint64 h, qint64 columns);
     void setActive(const QString& id);
+    // The edit history's way back to a list that an earlier state held: installs it as it is,
+    // records included, with exactly the active id given.
+    void restoreItems(DockedItemList items, std::optional<QString> activeItemId);
 
 private:
     bool canPlace(const DockedItem& candidate, const std::optional<QString>& leaveOut) const;

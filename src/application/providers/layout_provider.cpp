@@ -1,4 +1,4 @@
 #include "application/providers/layout_provider.h"
 
 const Provider<LayoutController> layoutControllerProvider{
-    []() { return std::make_unique<LayoutController>(); }};
+    [](ProviderScope&) { return std::make_unique<LayoutController>(); }};

@@ -3,13 +3,21 @@
 #include <QMetaObject>
 
 ProviderScope::ProviderScope() = default;
-ProviderScope::~ProviderScope() = default;
+ProviderScope::~ProviderScope() {
+    while (!made_.empty()) {
+        controllers_.erase(made_.back());
+        made_.pop_back();
+    }
+}
 
 StateNotifier& ProviderScope::resolve(
     const void* key, const std::function<std::unique_ptr<StateNotifier>()>& create) {
     auto found = controllers_.find(key);
     if (found == controllers_.end()) {
-        found = controllers_.emplace(key, create()).first;
+        // Made before it is entered: a factory may resolve the controllers it builds on.
+        std::unique_ptr<StateNotifier> made = create();
+        found = controllers_.emplace(key, std::move(made)).first;
+        made_.push_back(key);
     }
     return *found->second;
 }

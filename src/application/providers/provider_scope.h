@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "application/providers/provider.h"
 #include "application/providers/state_notifier.h"
@@ -22,8 +23,8 @@ public:
     // The controller, without subscribing.
     template <typename Controller>
     Controller& read(const Provider<Controller>& provider) {
-        return static_cast<Controller&>(resolve(&provider, [&provider]() {
-            return std::unique_ptr<StateNotifier>(provider.create());
+        return static_cast<Controller&>(resolve(&provider, [this, &provider]() {
+            return std::unique_ptr<StateNotifier>(provider.create(*this));
         }));
     }
 
@@ -49,4 +50,7 @@ private:
     static void subscribe(StateNotifier& notifier, QObject* context, std::function<void()> rebuild);
 
     std::map<const void*, std::unique_ptr<StateNotifier>> controllers_;
+    // Keys in the order their controllers were made; they end in the reverse order, so one made
+    // from others ends before them.
+    std::vector<const void*> made_;
 };

@@ -1,4 +1,4 @@
 #include "application/providers/workspace_provider.h"
 
 const Provider<WorkspaceController> workspaceControllerProvider{
-    []() { return std::make_unique<WorkspaceController>(); }};
+    [](ProviderScope&) { return std::make_unique<WorkspaceController>(); }};

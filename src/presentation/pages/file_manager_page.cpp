@@ -9,9 +9,12 @@
 #include <QToolButton>
 #include <array>
 
+#include "application/history/edit_history.h"
+#include "application/providers/edit_history_provider.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/pages/history_commands.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -108,7 +111,8 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
       // The first build creates both controllers: it watches the layout and reads the
       // workspace, whose state only the grid view watches.
       layout_(scope.watch(layoutControllerProvider, this, [this]() { sync(); })),
-      workspace_(scope.read(workspaceControllerProvider)) {
+      workspace_(scope.read(workspaceControllerProvider)),
+      history_(scope.read(editHistoryProvider)) {
     setObjectName(QStringLiteral("fileManagerPage"));
     setWindowTitle(title_);
 
@@ -174,6 +178,24 @@ void FileManagerPage::createCommands() {
                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                [strip]() { strip().activatePrevious(); });
+
+    historyCommands_ = new HistoryCommands(*this, history_, workspace_);
+    HistoryCommands* history = historyCommands_;
+    undo_ = addCommand(HistoryCommands::undoText(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                       [history]() { history->undo(); });
+    redo_ = addCommand(
+        HistoryCommands::redoText(), {},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        [history]() { history->redo(); });
+    reopen_ = addCommand(HistoryCommands::reopenText(), {},
+                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+                         [history]() { history->reopen(); });
+    undo_->setObjectName(QStringLiteral("command_undo"));
+    redo_->setObjectName(QStringLiteral("command_redo"));
+    reopen_->setObjectName(QStringLiteral("command_reopen"));
+    // At once, not on the next turn: a key pressed right after a step finds its action enabled.
+    connect(&history_, &StateNotifier::changed, this, &FileManagerPage::refreshCommands);
+    refreshCommands();
 }
 
 QWidget* FileManagerPage::buildTopBar() {
@@ -232,10 +254,14 @@ bool FileManagerPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FileManagerPage::refreshCommands() {
-    const bool free = centralWidget() && centralWidget()->isEnabled();
+    // Before the content exists, nothing can block it.
+    const bool free = !centralWidget() || centralWidget()->isEnabled();
     for (QAction* action : actions()) {
         action->setEnabled(free);
     }
+    undo_->setEnabled(free && history_.canUndo());
+    redo_->setEnabled(free && history_.canRedo());
+    reopen_->setEnabled(free && history_.canReopen());
 }
 
 // Tab goes through the window's regions in reading order: the command bar, the left sidebar,

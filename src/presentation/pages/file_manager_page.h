@@ -6,6 +6,8 @@
 #include "application/state/layout_state.h"
 
 class CenterArea;
+class EditHistory;
+class HistoryCommands;
 class ResizableSidebar;
 class LayoutController;
 class ProviderScope;
@@ -27,6 +29,9 @@ public:
 
     const QString& title() const { return title_; }
     CenterArea* centerArea() const { return centerArea_; }
+    ResizableSidebar* leftSidebar() const { return leftSidebar_; }
+    ResizableSidebar* rightSidebar() const { return rightSidebar_; }
+    HistoryCommands* historyCommands() const { return historyCommands_; }
 
 signals:
     // A new layout state has been passed down.
@@ -42,7 +47,8 @@ private:
     QAction* addCommand(const QString& text, const QString& icon, const QList<QKeySequence>& keys,
                         std::function<void()> command);
     void createCommands();
-    // Each command is on while nothing blocks the window, and off while a dialog is open.
+    // Each command is on while nothing blocks the window, and off while a dialog is open;
+    // undo, redo and reopen only while they have something to do.
     void refreshCommands();
     // Every widget that Tab stops at, in the window's reading order.
     QWidgetList tabStops() const;
@@ -55,9 +61,14 @@ private:
     ProviderScope& scope_;
     LayoutController& layout_;
     WorkspaceController& workspace_;
+    EditHistory& history_;
     LayoutStatePtr shown_;
     // The command-bar actions, left to right.
     QList<QAction*> barCommands_;
+    HistoryCommands* historyCommands_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* reopen_ = nullptr;
     QWidget* topBar_ = nullptr;
     CenterArea* centerArea_ = nullptr;
     ResizableSidebar* leftSidebar_ = nullptr;

@@ -37,6 +37,7 @@ constexpr std::array kKinds = {
     KindInfo{Kind::dragRow, "dragRow", 5},
     KindInfo{Kind::wheelPanel, "wheelPanel", 2},
     KindInfo{Kind::key, "key", 12},
+    KindInfo{Kind::historyKey, "historyKey", 8},
     KindInfo{Kind::typeLatin, "typeLatin", 4},
     KindInfo{Kind::typeJapanese, "typeJapanese", 3},
     KindInfo{Kind::resize, "resize", 3},

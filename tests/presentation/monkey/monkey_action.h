@@ -34,6 +34,7 @@ struct MonkeyAction {
         dragRow,
         wheelPanel,
         key,
+        historyKey,
         typeLatin,
         typeJapanese,
         resize,

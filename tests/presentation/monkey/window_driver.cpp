@@ -18,10 +18,13 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
+#include "application/history/edit_history.h"
+#include "application/providers/edit_history_provider.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
@@ -399,6 +402,9 @@ void WindowDriver::perform(const MonkeyAction& action) {
         case Kind::key:
             doKey(action.a);
             break;
+        case Kind::historyKey:
+            doHistoryKey(action.a);
+            break;
         case Kind::typeLatin:
         case Kind::typeJapanese:
             doType(action);
@@ -612,6 +618,20 @@ void WindowDriver::doKey(quint32 which) {
     pressKey(key, modifiers);
 }
 
+// Undo more often than the rest, so runs walk back through many steps, and redo what they undid.
+void WindowDriver::doHistoryKey(quint32 which) {
+    static const std::array<std::pair<Qt::Key, Qt::KeyboardModifiers>, 6> keys = {{
+        {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Y, Qt::ControlModifier},
+        {Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_Z, Qt::ControlModifier},
+    }};
+    const auto& [key, modifiers] = keys[which % keys.size()];
+    pressKey(key, modifiers);
+}
+
 void WindowDriver::doType(const MonkeyAction& action) {
     if (action.kind == Kind::typeJapanese) {
         commitText(japaneseWords()[static_cast<qsizetype>(
@@ -719,17 +739,27 @@ std::optional<QString> WindowDriver::check() const {
 }
 
 // While a dialog is open it has the keyboard and the window's commands wait; once it ends,
-// they work again.
+// they work again, each by its own rule: undo, redo and reopen while they have something to do.
 std::optional<QString> WindowDriver::checkDialog() const {
     const MaterialDialog* dialog = TestSupport::openDialog();
     const QList<QAction*> commands = page_->actions();
     const bool anyEnabled = std::any_of(commands.begin(), commands.end(),
                                         [](const QAction* a) { return a->isEnabled(); });
-    const bool allEnabled = std::all_of(commands.begin(), commands.end(),
-                                        [](const QAction* a) { return a->isEnabled(); });
     if (!dialog) {
-        return allEnabled ? std::nullopt
-                          : std::optional(QStringLiteral("dialog: none open, commands disabled"));
+        const EditHistory& history = scope_->read(editHistoryProvider);
+        for (const QAction* command : commands) {
+            const QString& name = command->objectName();
+            const bool rule = name == QLatin1String("command_undo")     ? history.canUndo()
+                              : name == QLatin1String("command_redo")   ? history.canRedo()
+                              : name == QLatin1String("command_reopen") ? history.canReopen()
+                                                                        : true;
+            if (command->isEnabled() != rule) {
+                return QStringLiteral("dialog: none open, %1 %2")
+                    .arg(command->text(), rule ? QStringLiteral("disabled")
+                                               : QStringLiteral("enabled with nothing to do"));
+            }
+        }
+        return std::nullopt;
     }
     if (anyEnabled) {
         return QStringLiteral("dialog: %1 open, commands enabled").arg(dialog->windowTitle());

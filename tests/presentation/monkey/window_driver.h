@@ -80,6 +80,7 @@ private:
     void doSidebar(const MonkeyAction& action);
     void doRow(const MonkeyAction& action);
     void doKey(quint32 which);
+    void doHistoryKey(quint32 which);
     void doType(const MonkeyAction& action);
     void doResize(const MonkeyAction& action);
     void doAnywhere(const MonkeyAction& action);

@@ -277,6 +277,22 @@ void TabStrip::focusTab(qsizetype index) {
     update();
 }
 
+bool TabStrip::focusTabById(const QString& id) {
+    const qsizetype index = indexOf(id);
+    if (index < 0) {
+        return false;
+    }
+    if (hasFocus()) {
+        focusTab(index);
+        return true;
+    }
+    // The focus comes into the row on this tab, not on the active one.
+    focusedId_ = id;
+    keyboardFocus_ = true;
+    setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void TabStrip::stepFocus(int key) {
     const qsizetype at = indexOf(focusedId_);
     const auto count = static_cast<qsizetype>(tabs_->size());

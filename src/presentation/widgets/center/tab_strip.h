@@ -46,6 +46,10 @@ public:
     void closeActiveTab();
     void renameActiveTab();
 
+    // Gives the keyboard focus to the tab with this id, scrolled into view, as the arrow keys
+    // do; the active tab stays. False when no tab shown has the id.
+    bool focusTabById(const QString& id);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

@@ -103,6 +103,18 @@ std::optional<QString> SidebarPanel::editingId() const {
     return editor_->editingId();
 }
 
+bool SidebarPanel::focusRow(const QString& id) {
+    PanelRow* row = rows_.value(id);
+    if (!row || (row->isHidden() && row->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+        return false;  // a removed row, hidden until it is deleted
+    }
+    // A row that the last sync made is shown by its layout only on the next turn of the event
+    // loop; it is shown now, so the focus can go to it.
+    row->show();
+    row->setFocus(Qt::ShortcutFocusReason);
+    return isVisible();
+}
+
 void SidebarPanel::setTabPredecessor(QWidget* widget) {
     tabPredecessor_ = widget;
     for (PanelRow* row : order_) {
@@ -257,6 +269,14 @@ void SidebarPanel::removeUnseenRows() {
         }
         if (row->holdsEditor()) {
             editor_->cancel();
+        }
+        // A focused row that a new state took away (an undo, say) hands the focus on as its own
+        // delete does: to the row that takes its place.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focusedRemoval_ && focus && (focus == row || row->isAncestorOf(focus))) {
+            if (const auto at = std::find(order_.begin(), order_.end(), row); at != order_.end()) {
+                focusedRemoval_ = static_cast<std::size_t>(at - order_.begin());
+            }
         }
         row->hide();
         // Later, because the removal may have been asked from one of the row's own buttons.

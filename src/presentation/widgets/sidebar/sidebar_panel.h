@@ -47,6 +47,10 @@ public:
     // The id of the panel whose title is being edited.
     std::optional<QString> editingId() const;
 
+    // Gives the keyboard focus to the row of this panel, scrolled into view; false when the list
+    // shows no such row.
+    bool focusRow(const QString& id);
+
     // The control after which the rows come in the Tab order; rows made later keep that place.
     void setTabPredecessor(QWidget* widget);
 

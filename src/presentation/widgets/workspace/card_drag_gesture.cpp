@@ -6,18 +6,24 @@
 #include <QWidget>
 
 #include "application/controllers/workspace_controller.h"
+#include "application/history/edit_history.h"
 #include "presentation/theme/drag_end_guard.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 
 using CellArithmetic::saturatingAdd;
 using CellArithmetic::wholeCells;
 
-CardDragGesture::CardDragGesture(QWidget& owner, WorkspaceController& controller)
-    : controller_(controller), guard_(std::make_unique<DragEndGuard>(&owner, [this] { end(); })) {}
+CardDragGesture::CardDragGesture(QWidget& owner, WorkspaceController& controller,
+                                 EditHistory& history)
+    : controller_(controller),
+      history_(&history),
+      guard_(std::make_unique<DragEndGuard>(&owner, [this] { end(); })) {}
 
-// The guard goes first, so nothing can call back into a gesture that is being destroyed.
+// The guard goes first, so nothing can call back into a gesture that is being destroyed; a drag
+// still running closes its history gesture.
 CardDragGesture::~CardDragGesture() {
     guard_.reset();
+    end();
 }
 
 void CardDragGesture::press(qsizetype index, QPointF globalPosition, bool onGrip) {
@@ -45,14 +51,18 @@ void CardDragGesture::release(const DockedItem& item) {
         return;
     }
     const bool tap = press_->kind == Kind::none;
-    press_.reset();
+    end();
     if (tap) {
         controller_.setActive(item.id);
     }
 }
 
 void CardDragGesture::end() {
+    const bool dragged = isDragging();
     press_.reset();
+    if (dragged && history_) {
+        history_->endGesture();
+    }
 }
 
 std::optional<qsizetype> CardDragGesture::pressedIndex() const {
@@ -63,6 +73,9 @@ std::optional<qsizetype> CardDragGesture::pressedIndex() const {
 }
 
 void CardDragGesture::start(Press& press, const DockedItemPtr& item) {
+    if (history_) {
+        history_->beginGesture();
+    }
     if (press.onGrip) {
         controller_.setActive(item->id);
     }

@@ -3,6 +3,7 @@
 // drag of the body that moves it, or a drag of the grip that resizes it, cell by cell.
 
 #include <QPointF>
+#include <QPointer>
 #include <QtGlobal>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "presentation/widgets/workspace/grid_painter.h"
 
 class DragEndGuard;
+class EditHistory;
 class QWidget;
 class WorkspaceController;
 
@@ -18,10 +20,11 @@ class WorkspaceController;
 // movement runs one move or resize command, reckoned from the item as it was when the drag
 // began. Only the card that was pressed is ever touched. One end path serves a release, a new
 // press, and everything that may take the release away (the owner hiding, its window losing
-// activation, a dialog opening): the item stays where the last step put it.
+// activation, a dialog opening): the item stays where the last step put it. A drag is one
+// gesture of the edit history, so however many cells it crosses it is one step to undo.
 class CardDragGesture {
 public:
-    CardDragGesture(QWidget& owner, WorkspaceController& controller);
+    CardDragGesture(QWidget& owner, WorkspaceController& controller, EditHistory& history);
     ~CardDragGesture();
     CardDragGesture(const CardDragGesture&) = delete;
     CardDragGesture& operator=(const CardDragGesture&) = delete;
@@ -53,6 +56,8 @@ private:
     void step(const Press& press, QPointF globalPosition, const GridPainter& grid);
 
     WorkspaceController& controller_;
+    // The history outlives the view in a running window; a test may end it first.
+    QPointer<EditHistory> history_;
     std::optional<Press> press_;
     std::unique_ptr<DragEndGuard> guard_;
 };

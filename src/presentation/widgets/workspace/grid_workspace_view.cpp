@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "application/controllers/workspace_controller.h"
+#include "application/providers/edit_history_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "domain/models/grid_spec.h"
@@ -67,7 +68,7 @@ GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAccessibleName(QStringLiteral("グリッドワークスペース"));
     controller_ = &scope.watch(workspaceControllerProvider, this, [this]() { rebuild(); });
-    gesture_.emplace(*this, *controller_);
+    gesture_.emplace(*this, *controller_, scope.read(editHistoryProvider));
     fitGrid(size());
     rebuild();
 }

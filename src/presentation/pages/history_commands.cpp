@@ -1,0 +1,147 @@
+// What the window's undo, redo and reopen keys do around the edit history.
+#include "presentation/pages/history_commands.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "application/controllers/workspace_controller.h"
+#include "application/history/edit_history.h"
+#include "presentation/pages/file_manager_page.h"
+#include "presentation/theme/accessible_announcer.h"
+#include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/sidebar/resizable_sidebar.h"
+#include "presentation/widgets/sidebar/sidebar_panel.h"
+
+HistoryCommands::HistoryCommands(FileManagerPage& page, EditHistory& history,
+                                 WorkspaceController& workspace)
+    : QObject(&page),
+      page_(page),
+      history_(history),
+      workspace_(workspace),
+      announcer_(new AccessibleAnnouncer(&page)) {
+    announcer_->setObjectName(QStringLiteral("historyAnnouncer"));
+}
+
+QString HistoryCommands::undoText() {
+    return QStringLiteral("元に戻す");
+}
+
+QString HistoryCommands::redoText() {
+    return QStringLiteral("やり直し");
+}
+
+QString HistoryCommands::reopenText() {
+    return QStringLiteral("閉じたタブを開く");
+}
+
+QString HistoryCommands::stepName(EditStepKind kind) {
+    switch (kind) {
+        case EditStepKind::addTab:
+            return QStringLiteral("タブの追加");
+        case EditStepKind::closeTab:
+            return QStringLiteral("タブを閉じる");
+        case EditStepKind::renameTab:
+            return QStringLiteral("タブのリネーム");
+        case EditStepKind::reopenTab:
+            return reopenText();
+        case EditStepKind::addPanel:
+            return QStringLiteral("パネルの追加");
+        case EditStepKind::removePanel:
+            return QStringLiteral("パネルの削除");
+        case EditStepKind::renamePanel:
+            return QStringLiteral("パネルのリネーム");
+        case EditStepKind::movePanel:
+            return QStringLiteral("パネルの移動");
+        case EditStepKind::addItem:
+            return QStringLiteral("アイテムの追加");
+        case EditStepKind::moveItem:
+            return QStringLiteral("アイテムの移動");
+        case EditStepKind::resizeItem:
+            return QStringLiteral("アイテムのサイズ変更");
+        case EditStepKind::other:
+            break;
+    }
+    return QStringLiteral("変更");
+}
+
+bool HistoryCommands::keysBelongElsewhere() {
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        return true;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+           qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+}
+
+void HistoryCommands::undo() {
+    if (keysBelongElsewhere()) {
+        return;
+    }
+    if (const auto outcome = history_.undo()) {
+        showLater(*outcome, undoText());
+    }
+}
+
+void HistoryCommands::redo() {
+    if (keysBelongElsewhere()) {
+        return;
+    }
+    if (const auto outcome = history_.redo()) {
+        showLater(*outcome, redoText());
+    }
+}
+
+void HistoryCommands::reopen() {
+    if (keysBelongElsewhere()) {
+        return;
+    }
+    if (const auto outcome = history_.reopenClosedTab()) {
+        showLater(*outcome, reopenText());
+    }
+}
+
+// After the rebuilds that the new states scheduled, so the rows and chips to focus exist.
+void HistoryCommands::showLater(const EditOutcome& outcome, const QString& verb) {
+    QMetaObject::invokeMethod(
+        this, [this, outcome, verb]() { show(outcome, verb); }, Qt::QueuedConnection);
+}
+
+void HistoryCommands::show(const EditOutcome& outcome, const QString& verb) {
+    if (focus(outcome)) {
+        return;
+    }
+    announcer_->announce(outcome.kind == EditStepKind::reopenTab && verb == reopenText()
+                             ? verb
+                             : verb + QStringLiteral(": ") + stepName(outcome.kind));
+}
+
+// The focus goes to what the step put back or changed, where that shows without changing
+// anything else: the tab's chip, the panel's row in an open sidebar, the item while it is the
+// active one (the grid's focus is on its active item).
+bool HistoryCommands::focus(const EditOutcome& outcome) {
+    if (!outcome.shownId) {
+        return false;
+    }
+    const QString& id = *outcome.shownId;
+    switch (outcome.list) {
+        case EditList::tabs:
+            return page_.centerArea()->tabStrip()->focusTabById(id);
+        case EditList::leftPanels:
+        case EditList::rightPanels: {
+            const bool left = outcome.list == EditList::leftPanels;
+            SidebarPanel* panel = (left ? page_.leftSidebar() : page_.rightSidebar())->panel();
+            return panel && panel->focusRow(id);
+        }
+        case EditList::items:
+            if (workspace_.state()->activeItemId != id) {
+                return false;
+            }
+            page_.centerArea()->workspaceView()->setFocus(Qt::ShortcutFocusReason);
+            return true;
+    }
+    return false;
+}
