@@ -176,9 +176,10 @@ private:
         return start >= 0 && start <= end && end <= characterCount();
     }
 
-    // A tool types as a user does: not into a read-only field, nor past the field's validator.
+    // A tool types as a user does: not into a read-only field, nor past the field's validator,
+    // nor into a field that takes no input (hidden, or disabled below an open dialog).
     void replaceAll(const QString& text) {
-        if (field()->isReadOnly()) {
+        if (field()->isReadOnly() || !field()->isEnabled() || !field()->isVisible()) {
             return;
         }
         QString candidate = text;

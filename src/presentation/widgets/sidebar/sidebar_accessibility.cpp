@@ -32,6 +32,10 @@ public:
 
     QVariant currentValue() const override { return handle()->value(); }
     void setCurrentValue(const QVariant& value) override {
+        // Behind an open dialog the handle takes no input, from a tool no more than from keys.
+        if (!handle()->isEnabled() || !handle()->isVisible()) {
+            return;
+        }
         bool isNumber = false;
         const double width = value.toDouble(&isNumber);
         if (isNumber && std::isfinite(width)) {
