@@ -41,11 +41,32 @@ QRect toScreen(const VirtualAccessibleChild& part, const QRect& local) {
     return strip ? local.translated(strip->mapToGlobal(QPoint(0, 0))) : QRect();
 }
 
-// One tab, whether or not a chip shows it, with one press action that activates it.
-class PageTabInterface : public VirtualAccessibleChild, public QAccessibleActionInterface {
+// A part of the strip with one press action, which acts only while the strip takes input.
+class PressablePart : public VirtualAccessibleChild, public QAccessibleActionInterface {
+public:
+    using VirtualAccessibleChild::VirtualAccessibleChild;
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && acceptsInput()) {
+            press(chipsOf(*this));
+        }
+    }
+
+protected:
+    virtual void press(const TabStripChips& chips) = 0;
+};
+
+// One tab, whether or not a chip shows it; pressing it activates it.
+class PageTabInterface : public PressablePart {
 public:
     PageTabInterface(TabStrip* strip, const QString& id, qsizetype hint)
-        : VirtualAccessibleChild(strip, id), hint_(hint) {}
+        : PressablePart(strip, id), hint_(hint) {}
     ~PageTabInterface() override { forgetClose(); }
 
     // The index in the strip's list, or -1 once the tab is gone.
@@ -70,10 +91,6 @@ public:
     }
 
     bool isPresent() const override { return index() >= 0; }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
     QAccessibleInterface* childAt(int x, int y) const override;
     QAccessibleInterface* child(int index) const override;
     int childCount() const override { return owner() && chipsOf(*this).canClose() ? 1 : 0; }
@@ -106,31 +123,22 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && acceptsInput()) {
-            chipsOf(*this).activate(id());
-        }
-    }
+protected:
+    void press(const TabStripChips& chips) override { chips.activate(id()); }
 
 private:
     mutable qsizetype hint_;
     mutable QAccessible::Id closeId_ = 0;
 };
 
-// The close icon of a tab: a button named after the tab it closes.
-class CloseTabInterface : public VirtualAccessibleChild, public QAccessibleActionInterface {
+// The close icon of a tab: a button named after the tab it closes; pressing it asks to close.
+class CloseTabInterface : public PressablePart {
 public:
     CloseTabInterface(PageTabInterface* tab, TabStrip* strip)
-        : VirtualAccessibleChild(strip, tab->id()), tab_(tab) {}
+        : PressablePart(strip, tab->id()), tab_(tab) {}
 
     bool isPresent() const override { return tab_->isPresent() && chipsOf(*this).canClose(); }
     QAccessibleInterface* parent() const override { return tab_; }
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
-    }
     QString text(QAccessible::Text t) const override {
         switch (t) {
             case QAccessible::Name:
@@ -159,13 +167,8 @@ public:
         return state;
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && acceptsInput()) {
-            chipsOf(*this).requestClose(id());
-        }
-    }
+protected:
+    void press(const TabStripChips& chips) override { chips.requestClose(id()); }
 
 private:
     PageTabInterface* tab_;
