@@ -1,7 +1,9 @@
 """What a real screen reader costs the window: screen_reader_cost_benchmarks in three set-ups.
 
     /usr/bin/python3 bench/accessibility/run_screen_reader_cost.py <build dir> \
-        [--repetitions 5] [--quiet-ms 500] [--setups abc] [--keep DIR] [benchmark options...]
+        [--repetitions 5] [--quiet-ms 500] [--size 10000] [--setups abc]
+        [--keep DIR [--monitor] [--perf]]
+        [benchmark options, e.g. --benchmark_filter=TabSwitch]
 
   a  no accessibility bus: the session bus address leads nowhere, so Qt's bridge never starts
   b  a private session bus with the accessibility bus, and the bridge on, with no assistive client
@@ -64,6 +66,7 @@ def _environment(processes, setup):
     if reply.returncode != 0 or "unix:" not in reply.stdout:
         raise desktop_session.SessionError(f"no accessibility bus: {reply.stderr}")
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env["FM_COST_A11Y_BUS"] = reply.stdout.strip()
     return env
 
 
@@ -78,18 +81,23 @@ def _wait_for(probe, timeout, what, process):
         time.sleep(0.1)
 
 
-def run_setup(setup, binary, folder, repetitions, quiet_ms, extra):
-    """Runs the program in one set-up; returns its JSON report and the load averages seen."""
+def run_setup(setup, binary, folder, repetitions, quiet_ms, size, extra, monitor=False,
+              profile=False):
+    """Runs the program in one set-up; returns its JSON report and the load averages seen.
+    With `monitor`, every message on the accessibility bus while the benchmarks run goes into
+    a11y-bus.txt; with `profile`, perf samples the program then into perf.data."""
     processes = desktop_session._Processes(folder)
     try:
         env = _environment(processes, setup)
+        a11y_bus = env.pop("FM_COST_A11Y_BUS", None)
         reader = None
         if setup == "c":
             reader = desktop_session.ScreenReader(processes, env, folder, timeout=120)
         shown = os.path.join(folder, "shown")
         go = os.path.join(folder, "go")
         report = os.path.join(folder, "report.json")
-        app_env = dict(env, FM_COST_SHOWN=shown, FM_COST_GO=go, FM_COST_QUIET_MS=str(quiet_ms))
+        app_env = dict(env, FM_COST_SHOWN=shown, FM_COST_GO=go, FM_COST_QUIET_MS=str(quiet_ms),
+                       FM_COST_SIZE=str(size))
         load_before = os.getloadavg()
         program = processes.spawn(
             [binary, f"--benchmark_repetitions={repetitions}", f"--benchmark_out={report}",
@@ -102,6 +110,15 @@ def run_setup(setup, binary, folder, repetitions, quiet_ms, extra):
                 raise desktop_session.SessionError("Orca never presented the window:\n"
                                                    + "\n".join(reader.spoken()))
             reader.settle(quiet=2.0, timeout=120)
+        if monitor and a11y_bus:
+            processes.spawn(["dbus-monitor", "--address", a11y_bus], env,
+                            "a11y-bus.txt")
+            time.sleep(1)
+        if profile:
+            processes.spawn(["perf", "record", "-g", "--call-graph", "dwarf,16384", "-F", "999",
+                             "-p", str(program.pid), "-o", os.path.join(folder, "perf.data")],
+                            env, "perf.log")
+            time.sleep(2)
         open(go, "w").close()
         _wait_for(lambda: program.poll() is not None, 7200, "the benchmarks", program)
         load_after = os.getloadavg()
@@ -133,7 +150,12 @@ def main():
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--quiet-ms", type=int, default=500)
     parser.add_argument("--setups", default="abc")
+    parser.add_argument("--size", type=int, default=10000, help="tabs, and items, in the window")
     parser.add_argument("--keep", help="keep each set-up's folder under this directory")
+    parser.add_argument("--monitor", action="store_true",
+                        help="record the accessibility bus's messages (with --keep)")
+    parser.add_argument("--perf", action="store_true",
+                        help="sample the program with perf while it measures (with --keep)")
     args, extra = parser.parse_known_args()
     binary = os.path.join(os.path.abspath(args.build), "bench", "accessibility",
                           "screen_reader_cost_benchmarks")
@@ -148,7 +170,7 @@ def main():
         print(f"== {setup}: {SETUPS[setup]} ({folder})", flush=True)
         try:
             report, loads = run_setup(setup, binary, folder, args.repetitions, args.quiet_ms,
-                                      extra)
+                                      args.size, extra, args.monitor, args.perf)
         finally:
             if not args.keep:
                 shutil.rmtree(folder, ignore_errors=True)
@@ -157,17 +179,17 @@ def main():
               % (*loads[0], *loads[1]), flush=True)
         for name, runs in results[setup].items():
             cpu = [run["cpu_ms"] for run in runs]
-            print(f"   {name:14} CPU ms per step: median {statistics.median(cpu):8.3f}  "
+            print(f"   {name:16} CPU ms per step: median {statistics.median(cpu):8.3f}  "
                   f"runs {' '.join(f'{value:.3f}' for value in cpu)}  "
                   f"busy ms {statistics.median(run['busy_ms'] for run in runs):.1f}  "
                   f"queued calls {statistics.median(run['queued_calls'] for run in runs):.0f}",
                   flush=True)
 
-    print(f"\nCPU time per step until quiet, median of {args.repetitions} runs of "
-          f"20 steps (ms), quiet period {args.quiet_ms} ms")
+    print(f"\nCPU time per step until quiet (ms), median of {args.repetitions} runs, "
+          f"{args.size} tabs and items, quiet period {args.quiet_ms} ms")
     names = [name for name in next(iter(results.values()))]
     header = "   ".join(f"{setup} {SETUPS[setup]}" for setup in results)
-    print(f"{'':14} {header}")
+    print(f"{'':16} {header}")
     for name in names:
         medians = {setup: statistics.median(run["cpu_ms"] for run in results[setup][name])
                    for setup in results if name in results[setup]}
@@ -177,7 +199,8 @@ def main():
         if "a" in medians:
             ratios = "   " + "  ".join(f"{setup}/a {medians[setup] / medians['a']:.2f}"
                                       for setup in medians if setup != "a")
-        print(f"{name:14} {row}{ratios}")
+        steps = next(iter(results.values()))[name][0]["iterations"]
+        print(f"{name:16} {row}{ratios}   ({steps} steps a run)")
 
 
 if __name__ == "__main__":
