@@ -2,7 +2,7 @@
 
     /usr/bin/python3 bench/accessibility/run_screen_reader_cost.py <build dir> \
         [--repetitions 5] [--quiet-ms 500] [--size 10000] [--setups abc]
-        [--keep DIR [--monitor] [--perf]]
+        [--keep DIR [--monitor] [--perf]] [--requests N]
         [benchmark options, e.g. --benchmark_filter=TabSwitch]
 
   a  no accessibility bus: the session bus address leads nowhere, so Qt's bridge never starts
@@ -14,6 +14,8 @@ every benchmark repeated; the table gives the median over the repetitions of the
 and the ratios to set-up a. Orca runs as the accessibility tests run it (desktop_session.py: its own
 home and preferences, no speech server, every utterance in its debug file); --keep keeps each
 set-up's folder (Orca's debug file, the program's output) for a look at what Orca asked and said.
+With --requests N, set-up b first measures what each kind of request that Orca sends costs the
+application (request_costs.py: N of each to the root, a tab and an item), before the benchmarks.
 Run it with /usr/bin/python3 (python3-gi, gir1.2-atspi-2.0); needs xvfb, dbus-daemon, at-spi2-core
 and orca.
 """
@@ -30,6 +32,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "accessibility"))
 import desktop_session  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import request_costs  # noqa: E402
 
 WINDOW_TITLE = "File Manager"
 SETUPS = {
@@ -82,7 +87,7 @@ def _wait_for(probe, timeout, what, process):
 
 
 def run_setup(setup, binary, folder, repetitions, quiet_ms, size, extra, monitor=False,
-              profile=False):
+              profile=False, requests=0):
     """Runs the program in one set-up; returns its JSON report and the load averages seen.
     With `monitor`, every message on the accessibility bus while the benchmarks run goes into
     a11y-bus.txt; with `profile`, perf samples the program then into perf.data."""
@@ -119,6 +124,11 @@ def run_setup(setup, binary, folder, repetitions, quiet_ms, size, extra, monitor
                              "-p", str(program.pid), "-o", os.path.join(folder, "perf.data")],
                             env, "perf.log")
             time.sleep(2)
+        if requests and a11y_bus:
+            print(f"   application CPU per request (us), {requests} of each in a row", flush=True)
+            for target, request, micros in request_costs.measure(a11y_bus, program.pid,
+                                                                 requests):
+                print(f"   {target:12} {request:18} {micros:8.1f}", flush=True)
         open(go, "w").close()
         _wait_for(lambda: program.poll() is not None, 7200, "the benchmarks", program)
         load_after = os.getloadavg()
@@ -156,6 +166,8 @@ def main():
                         help="record the accessibility bus's messages (with --keep)")
     parser.add_argument("--perf", action="store_true",
                         help="sample the program with perf while it measures (with --keep)")
+    parser.add_argument("--requests", type=int, default=0,
+                        help="in set-up b, first measure each kind of request N times")
     args, extra = parser.parse_known_args()
     binary = os.path.join(os.path.abspath(args.build), "bench", "accessibility",
                           "screen_reader_cost_benchmarks")
@@ -170,7 +182,8 @@ def main():
         print(f"== {setup}: {SETUPS[setup]} ({folder})", flush=True)
         try:
             report, loads = run_setup(setup, binary, folder, args.repetitions, args.quiet_ms,
-                                      args.size, extra, args.monitor, args.perf)
+                                      args.size, extra, args.monitor, args.perf,
+                                      args.requests if setup == "b" else 0)
         finally:
             if not args.keep:
                 shutil.rmtree(folder, ignore_errors=True)
