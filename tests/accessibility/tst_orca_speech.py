@@ -132,7 +132,9 @@ class OrcaSpeechTest(unittest.TestCase):
         with self.subTest("a tab closed by keys"):
             focus = self.wait(lambda: (lambda n: n if n and n.role == "page tab" else None)(
                 s.focused()), "the focus on a tab")
-            self.heard("Enter in the close question", focus.name, "page tab")
+            said = self.heard("Enter in the close question", focus.name, "page tab")
+            # The focus comes back to the strip once the tab is gone, not while it is still there.
+            self.assertNotIn("Tab 3", "\n".join(said), "the closed tab was spoken after the close")
 
         with self.subTest("the rename dialog opens"):
             title = next(t.name for t in self.page_tabs() if "selected" in t.states)
