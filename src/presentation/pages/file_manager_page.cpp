@@ -320,7 +320,6 @@ void FileManagerPage::sync() {
     }
     shown_ = state;
     syncSidebars(*state);
-    emit synced();
 }
 
 // Passes each side's values down, bound to that side's commands; the sidebars update in place.

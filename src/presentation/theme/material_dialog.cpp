@@ -45,7 +45,6 @@ MaterialDialog::MaterialDialog(QWidget* parent, const QString& title)
       buttons_(new QHBoxLayout()) {
     setWindowTitle(title);
     setAccessibleName(title);
-    setProperty("materialDialog", true);
     // Hidden until open(); a child widget would otherwise show with its window.
     setVisible(false);
 

@@ -667,7 +667,7 @@ private slots:
         QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
         // The new, active tab is scrolled into view at the end of the row.
         QCOMPARE(static_cast<TabChip*>(chips.back())->tab()->title, QStringLiteral("Tab 10000"));
-        QCOMPARE(chips.back()->property("active").toBool(), true);
+        QVERIFY(static_cast<TabChip*>(chips.back())->isActive());
         QCOMPARE(TabStripChips(*strip()).scrollBar()->value(),
                  TabStripChips(*strip()).scrollBar()->maximum());
         QVERIFY(TabStripChips(*strip()).scrollBar()->isVisible());

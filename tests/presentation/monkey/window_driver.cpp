@@ -37,6 +37,7 @@
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
@@ -862,7 +863,7 @@ std::optional<QString> WindowDriver::checkTabs() const {
     QStringList names;
     for (QWidget* chip : chips) {
         names << shortened(chipTitle(chip)) +
-                     (chip->property("active").toBool() ? QStringLiteral("*") : QString());
+                     (static_cast<TabChip*>(chip)->isActive() ? QStringLiteral("*") : QString());
         if (!chip->isVisible()) {
             return QStringLiteral("tabs: a chip in view is hidden");
         }
@@ -874,7 +875,7 @@ std::optional<QString> WindowDriver::checkTabs() const {
         }
         for (qsizetype j = 0; j < chips.size(); ++j) {
             const TabModel& tab = *tabs[first + static_cast<size_t>(j)];
-            const bool highlighted = chips[j]->property("active").toBool();
+            const bool highlighted = static_cast<TabChip*>(chips[j])->isActive();
             if (chipTitle(chips[j]) != tab.title || highlighted != (tab.id == state.activeTabId)) {
                 return false;
             }
@@ -1029,7 +1030,7 @@ std::optional<QString> WindowDriver::checkSidebar(bool left) const {
     QStringList shownIds;
     QStringList stateIds;
     for (QWidget* row : rows) {
-        shownIds << row->property("panelId").toString();
+        shownIds << static_cast<PanelRow*>(row)->id();
     }
     for (const SidebarItemPtr& item : *items) {
         stateIds << item->id;
@@ -1041,7 +1042,7 @@ std::optional<QString> WindowDriver::checkSidebar(bool left) const {
               all.end());
     std::sort(all.begin(), all.end(), [](QWidget* x, QWidget* y) { return x->y() < y->y(); });
     for (QWidget* row : all) {
-        allIds << row->property("panelId").toString();
+        allIds << static_cast<PanelRow*>(row)->id();
     }
     if (allIds != stateIds) {
         return QStringLiteral("%1 sidebar: rows %2, panels %3")

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QTest>
 
 #include "application/providers/layout_provider.h"
@@ -113,4 +114,19 @@ ResizableSidebarConfig SidebarHarness::configFor(SidebarSide side) {
     };
     config.collapsedWidth = 44;
     return config;
+}
+
+bool SidebarHarness::showsIcon(const QAbstractButton* button, const QString& iconName) {
+    const QSize size = button->iconSize();
+    const QImage shown = button->icon().pixmap(size).toImage();
+    return !shown.isNull() && shown == Theme::icon(iconName).pixmap(size).toImage();
+}
+
+QString SidebarHarness::iconOf(const QAbstractButton* button, const QStringList& candidates) {
+    for (const QString& name : candidates) {
+        if (showsIcon(button, name)) {
+            return name;
+        }
+    }
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QWidget>
@@ -31,6 +32,12 @@ public:
     // "deactivate" (another window becomes active, then this one again), "interruptAll" (what a
     // dialog opening does). False when the window did not come back.
     bool interruptDrag(const QString& how);
+
+    // Whether the button shows the theme's icon of this name, as a user sees it: the same
+    // pixels at the button's icon size.
+    static bool showsIcon(const QAbstractButton* button, const QString& iconName);
+    // The first of `candidates` whose icon the button shows; empty when none.
+    static QString iconOf(const QAbstractButton* button, const QStringList& candidates);
 
     // Commands run so far, e.g. "toggleLeft", "widthRight(210)", "moveLeft(0,2)".
     QStringList log;

@@ -189,20 +189,19 @@ void TestGridWorkspaceView::gridPainterShouldRepaint() {
 void TestGridWorkspaceView::gridIsRedrawnOnlyWhenItsValuesChange() {
     Workspace workspace;
     workspace.image();
-    const int drawn = workspace.cards.gridPaintCount();
-    QCOMPARE(drawn, 1);
+    const qint64 drawn = workspace.cards.gridCacheKey();
 
     // New workspace states alone leave the lines as they are.
     workspace.controller.addDefaultItem();
     workspace.controller.setActive(QStringLiteral("nothing"));
     Workspace::settle();
     workspace.image();
-    QCOMPARE(workspace.cards.gridPaintCount(), drawn);
+    QCOMPARE(workspace.cards.gridCacheKey(), drawn);
 
     // A resize changes a cell size and draws the lines again.
     workspace.view.resize(1001, 480);
     workspace.image();
-    QCOMPARE(workspace.cards.gridPaintCount(), drawn + 1);
+    QVERIFY(workspace.cards.gridCacheKey() != drawn);
 }
 
 void TestGridWorkspaceView::cardGeometryAndActiveBorder() {

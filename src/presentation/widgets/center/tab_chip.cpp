@@ -61,7 +61,6 @@ void TabChip::present(const TabModelPtr& tab, qsizetype index, bool active, bool
     active_ = active;
     canClose_ = canClose;
     labelWidth_ = labelWidth;
-    setProperty("active", active);
     close_->setVisible(canClose);
     placeCloseButton();
     update();

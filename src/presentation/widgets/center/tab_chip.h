@@ -34,7 +34,6 @@ public:
 
     const TabModelPtr& tab() const { return tab_; }
     bool isActive() const { return active_; }
-    QToolButton* closeButton() const { return close_; }
 
     // Shows this tab, at this index of the row; nothing happens when nothing differs from what
     // the chip shows.

@@ -22,8 +22,6 @@ public:
     // The platform reported a double click on the chip.
     void doubleClick(const TabModelPtr& tab);
 
-    // Whether a tap waits for the double-click interval to pass.
-    bool hasWaitingTap() const { return static_cast<bool>(waiting_); }
     // The waiting tap takes effect now, before whatever the caller does next.
     void fireWaitingTap();
     // Drops the waiting tap without its effect.

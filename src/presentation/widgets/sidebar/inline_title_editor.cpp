@@ -53,10 +53,6 @@ InlineTitleEditor::~InlineTitleEditor() {
     }
 }
 
-QLineEdit* InlineTitleEditor::field() const {
-    return field_.data();
-}
-
 QString InlineTitleEditor::hint() {
     return QStringLiteral("タイトル（空で自動名に戻す）");
 }

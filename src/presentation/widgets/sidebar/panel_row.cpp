@@ -122,7 +122,6 @@ private:
 PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
     : QWidget(parent), id_(std::move(id)) {
     setObjectName(QStringLiteral("panelRow"));
-    setProperty("panelId", id_);
     setAttribute(Qt::WA_Hover, false);
     // The row's keys stand for its buttons, which a pointer or an assistive tool presses.
     setFocusPolicy(Qt::TabFocus);

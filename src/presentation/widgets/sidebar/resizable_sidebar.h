@@ -46,12 +46,10 @@ public:
     ~ResizableSidebar() override;
 
     void setConfig(const ResizableSidebarConfig& config);
-    const ResizableSidebarConfig& config() const { return config_; }
     SidebarSide side() const { return side_; }
 
     // The panel list while expanded; null while collapsed.
     SidebarPanel* panel() const { return panel_; }
-    bool isDragging() const { return dragging_; }
 
 private:
     void showRail();

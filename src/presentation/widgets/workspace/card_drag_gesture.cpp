@@ -58,7 +58,7 @@ void CardDragGesture::release(const DockedItem& item) {
 }
 
 void CardDragGesture::end() {
-    const bool dragged = isDragging();
+    const bool dragged = press_ && press_->kind != Kind::none;
     press_.reset();
     if (dragged && history_) {
         history_->endGesture();

@@ -438,7 +438,6 @@ const QPixmap& GridWorkspaceView::gridPixmap() {
     QPainter painter(&gridPixmap_);
     grid_.paint(painter, logical);
     gridDirty_ = false;
-    ++gridPaintCount_;
     return gridPixmap_;
 }
 
@@ -599,6 +598,6 @@ AccessibleAnnouncer& GridWorkspaceCards::announcer() const {
     return *view_.announcer_;
 }
 
-int GridWorkspaceCards::gridPaintCount() const {
-    return view_.gridPaintCount_;
+qint64 GridWorkspaceCards::gridCacheKey() const {
+    return view_.gridPixmap_.cacheKey();
 }
