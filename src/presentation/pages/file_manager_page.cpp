@@ -124,6 +124,8 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
     column->setSpacing(0);
     column->addWidget(buildTopBar());
     column->addWidget(buildBody(), 1);
+    historyCommands_ = new HistoryCommands(*this, *centerArea_, *leftSidebar_, *rightSidebar_,
+                                           history_, workspace_);
     setCentralWidget(root);
     root->installEventFilter(this);
     // The window starts with the focus on the page itself, so no control shows a focus ring
@@ -179,17 +181,16 @@ void FileManagerPage::createCommands() {
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                [strip]() { strip().activatePrevious(); });
 
-    historyCommands_ = new HistoryCommands(*this, history_, workspace_);
-    HistoryCommands* history = historyCommands_;
+    // The history's commands act on the areas, which the body makes after the actions.
     undo_ = addCommand(HistoryCommands::undoText(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                       [history]() { history->undo(); });
+                       [this]() { historyCommands_->undo(); });
     redo_ = addCommand(
         HistoryCommands::redoText(), {},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        [history]() { history->redo(); });
+        [this]() { historyCommands_->redo(); });
     reopen_ = addCommand(HistoryCommands::reopenText(), {},
                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
-                         [history]() { history->reopen(); });
+                         [this]() { historyCommands_->reopen(); });
     undo_->setObjectName(QStringLiteral("command_undo"));
     redo_->setObjectName(QStringLiteral("command_redo"));
     reopen_->setObjectName(QStringLiteral("command_reopen"));

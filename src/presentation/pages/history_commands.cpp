@@ -9,20 +9,22 @@
 
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
-#include "presentation/pages/file_manager_page.h"
 #include "presentation/theme/accessible_announcer.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 
-HistoryCommands::HistoryCommands(FileManagerPage& page, EditHistory& history,
+HistoryCommands::HistoryCommands(QWidget& window, CenterArea& center, ResizableSidebar& left,
+                                 ResizableSidebar& right, EditHistory& history,
                                  WorkspaceController& workspace)
-    : QObject(&page),
-      page_(page),
+    : QObject(&window),
+      center_(center),
+      left_(left),
+      right_(right),
       history_(history),
       workspace_(workspace),
-      announcer_(new AccessibleAnnouncer(&page)) {
+      announcer_(new AccessibleAnnouncer(&window)) {
     announcer_->setObjectName(QStringLiteral("historyAnnouncer"));
 }
 
@@ -129,18 +131,18 @@ bool HistoryCommands::focus(const EditOutcome& outcome) {
     const QString& id = *outcome.shownId;
     switch (outcome.list) {
         case EditList::tabs:
-            return page_.centerArea()->tabStrip()->focusTabById(id);
+            return center_.tabStrip()->focusTabById(id);
         case EditList::leftPanels:
         case EditList::rightPanels: {
             const bool left = outcome.list == EditList::leftPanels;
-            SidebarPanel* panel = (left ? page_.leftSidebar() : page_.rightSidebar())->panel();
+            SidebarPanel* panel = (left ? left_ : right_).panel();
             return panel && panel->focusRow(id);
         }
         case EditList::items:
             if (workspace_.state()->activeItemId != id) {
                 return false;
             }
-            page_.centerArea()->workspaceView()->setFocus(Qt::ShortcutFocusReason);
+            center_.workspaceView()->setFocus(Qt::ShortcutFocusReason);
             return true;
     }
     return false;

@@ -21,6 +21,7 @@
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_chip.h"
+#include "presentation/widgets/center/tab_chip_measures.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
@@ -279,7 +280,7 @@ private slots:
             QCOMPARE(static_cast<TabChip*>(widget)->tab()->title, titles[i]);
             QCOMPARE(closeIcon(widget)->isVisible(), canClose);
             if (i > 0) {
-                QCOMPARE(widget->x(), chips[i - 1]->geometry().right() + 1 + TabStrip::kChipGap);
+                QCOMPARE(widget->x(), chips[i - 1]->geometry().right() + 1 + TabChipMeasures::kGap);
             }
             // The label is never cut: the chip is wider than the text.
             QVERIFY(widget->width() > QFontMetrics(Theme::tabLabel()).horizontalAdvance(titles[i]));

@@ -8,17 +8,13 @@
 #include <QToolButton>
 
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/center/tab_chip_measures.h"
 #include "presentation/widgets/center/tab_strip_callbacks.h"
 #include "presentation/widgets/center/tab_strip_texts.h"
 
-namespace {
+using namespace TabChipMeasures;
 
-// Inside a chip: padding, label, then (when the tab can close) a gap and the close target.
-constexpr int kLabelPadding = 12;
-constexpr int kCloseGap = 2;
-constexpr int kCloseTarget = 24;
-constexpr int kCloseIcon = 16;
-constexpr int kCloseEndPadding = 6;
+namespace {
 
 constexpr double kActiveAlpha = 0.25;
 constexpr double kInactiveAlpha = 0.15;
@@ -46,11 +42,6 @@ TabChip::TabChip(Hooks hooks, QWidget* parent)
     });
 }
 
-int TabChip::chromeWidth(bool canClose) {
-    return canClose ? kLabelPadding + kCloseGap + kCloseTarget + kCloseEndPadding
-                    : 2 * kLabelPadding;
-}
-
 void TabChip::present(const TabModelPtr& tab, qsizetype index, bool active, bool canClose,
                       int labelWidth) {
     index_ = index;
@@ -64,11 +55,6 @@ void TabChip::present(const TabModelPtr& tab, qsizetype index, bool active, bool
     close_->setVisible(canClose);
     placeCloseButton();
     update();
-}
-
-QRect TabChip::closeRect(int labelWidth, int chipHeight) {
-    return {kLabelPadding + labelWidth + kCloseGap, (chipHeight - kCloseTarget) / 2, kCloseTarget,
-            kCloseTarget};
 }
 
 void TabChip::placeCloseButton() {

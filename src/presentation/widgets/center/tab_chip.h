@@ -23,14 +23,7 @@ public:
         std::function<void(const TabModelPtr&)> closeClicked;
     };
 
-    static constexpr qreal kRadius = 8.0;
-
     TabChip(Hooks hooks, QWidget* parent);
-
-    // The width a chip adds around its label: padding, and the close target when it has one.
-    static int chromeWidth(bool canClose);
-    // Where the close target sits in a chip of this label width and height.
-    static QRect closeRect(int labelWidth, int chipHeight);
 
     const TabModelPtr& tab() const { return tab_; }
     bool isActive() const { return active_; }

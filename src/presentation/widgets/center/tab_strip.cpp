@@ -14,6 +14,7 @@
 #include "presentation/theme/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
+#include "presentation/widgets/center/tab_chip_measures.h"
 #include "presentation/widgets/center/tab_flows.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
@@ -426,7 +427,7 @@ void TabStrip::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     const qreal out = kFocusRingGap + kFocusRingWidth / 2.0;
     const QRectF chip = QRectF(focused->geometry().translated(viewport_->pos()));
-    const qreal radius = TabChip::kRadius + out;
+    const qreal radius = TabChipMeasures::kRadius + out;
     painter.drawRoundedRect(chip.adjusted(-out, -out, out, out), radius, radius);
 }
 
@@ -536,7 +537,7 @@ QRect TabStripChips::chipRect(qsizetype index) const {
 
 QRect TabStripChips::closeRect(qsizetype index) const {
     const QRect chip = chipRect(index);
-    return TabChip::closeRect(strip_.row_.labelWidth(index), chip.height())
+    return TabChipMeasures::closeRect(strip_.row_.labelWidth(index), chip.height())
         .translated(chip.topLeft());
 }
 

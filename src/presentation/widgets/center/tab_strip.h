@@ -26,7 +26,6 @@ class TabStrip : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 40;
-    static constexpr int kChipGap = 6;
 
     explicit TabStrip(TabStripCallbacks callbacks, QWidget* parent = nullptr);
     ~TabStrip() override;

@@ -11,13 +11,12 @@
 
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
 
 namespace {
 
-constexpr qreal kRowRadius = 12;
 constexpr int kSmallIcon = 18;
 constexpr int kSmallButton = 28;
-constexpr int kHandleIcon = 24;
 constexpr int kTitleLineHeight = 28;
 constexpr int kSubtitleLineHeight = 16;
 
@@ -148,7 +147,7 @@ PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
     auto* handle = new QLabel(this);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setPixmap(handlePixmap);
-    handle->setFixedSize(kHandleIcon, kHandleIcon);
+    handle->setFixedSize(SidebarMeasures::kGripIcon, SidebarMeasures::kGripIcon);
     handle->setCursor(Qt::OpenHandCursor);
 
     auto* textColumn = new QVBoxLayout;
@@ -258,7 +257,8 @@ void PanelRow::paintEvent(QPaintEvent*) {
     } else {
         painter.setPen(Qt::NoPen);
     }
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRowRadius, kRowRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                            SidebarMeasures::kRowRadius, SidebarMeasures::kRowRadius);
 }
 
 void PanelRow::mousePressEvent(QMouseEvent* event) {

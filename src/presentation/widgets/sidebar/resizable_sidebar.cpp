@@ -11,6 +11,7 @@
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 
 namespace {
@@ -252,7 +253,7 @@ void ResizableSidebar::applyWidth(double width) {
     shownWidth_ = width;
     const int pixels = qRound(width);
     panelArea_->setFixedWidth(pixels);
-    setFixedWidth(pixels + kHandleWidth);
+    setFixedWidth(pixels + SidebarMeasures::kHandleWidth);
 }
 
 void ResizableSidebar::beginDrag() {

@@ -38,7 +38,6 @@ struct ResizableSidebarConfig {
 class ResizableSidebar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHandleWidth = 4;
     static constexpr int kHeaderHeight = 44;
     static constexpr int kAnimationMs = 200;
 

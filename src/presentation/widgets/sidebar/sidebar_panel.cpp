@@ -19,13 +19,12 @@
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
 
 namespace {
 
 constexpr int kListMargin = 8;
 constexpr int kRowSpacing = 8;
-constexpr int kHandleIcon = 24;
-constexpr qreal kRowRadius = 12;
 
 const std::vector<SidebarItemPtr>& itemsOf(const SidebarPanelConfig& config) {
     static const std::vector<SidebarItemPtr> empty;
@@ -66,7 +65,8 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
     outer->addWidget(scroll_);
 
     handlePixmap_ = Theme::icon(QStringLiteral("drag_handle"))
-                        .pixmap(QSize(kHandleIcon, kHandleIcon), devicePixelRatioF());
+                        .pixmap(QSize(SidebarMeasures::kGripIcon, SidebarMeasures::kGripIcon),
+                                devicePixelRatioF());
 
     editor_ = new InlineTitleEditor(this);
     connect(editor_, &InlineTitleEditor::committed, this,
@@ -79,7 +79,7 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
     connect(drag_, &PanelReorderDrag::dropped, this, &SidebarPanel::drop);
     // The row drag ends, dropping nothing, when its release may never come.
     new DragEndGuard(this, [this]() { drag_->end(); });
-    ring_ = new KeyboardFocusRing(content_, kRowRadius);
+    ring_ = new KeyboardFocusRing(content_, SidebarMeasures::kRowRadius);
     announcer_ = new AccessibleAnnouncer(this);
 }
 

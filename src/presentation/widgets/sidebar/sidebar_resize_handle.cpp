@@ -11,13 +11,13 @@
 #include "presentation/kit/accessible_events.h"
 #include "presentation/theme/drag_end_guard.h"
 #include "presentation/widgets/sidebar/keyboard_focus_ring.h"
-#include "presentation/widgets/sidebar/resizable_sidebar.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
 
 SidebarResizeHandle::SidebarResizeHandle(SidebarSide side, Callbacks callbacks, QWidget* parent)
     : ColorBar(ColorRole::grey700, parent), side_(side), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("resizeHandle"));
     setAccessibleName(QStringLiteral("サイドバーの幅"));
-    setFixedWidth(ResizableSidebar::kHandleWidth);
+    setFixedWidth(SidebarMeasures::kHandleWidth);
     setCursor(Qt::SizeHorCursor);
     // A Tab stop of its own; a click starts a drag and leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
