@@ -15,6 +15,7 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "presentation/pages/history_commands.h"
+#include "presentation/pages/page_texts.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -158,38 +159,37 @@ void FileManagerPage::createCommands() {
     // The strip is looked up when a key fires, since the commands are made before the body.
     const auto strip = [this]() -> TabStrip& { return *centerArea_->tabStrip(); };
     barCommands_ = {
-        addCommand(QStringLiteral("コンテンツ追加（2x2）"), QStringLiteral("add_box_outlined"), {},
+        addCommand(PageTexts::addContent(), QStringLiteral("add_box_outlined"), {},
                    [&workspace]() { workspace.addDefaultItem(); }),
-        addCommand(QStringLiteral("新規タブ"), QStringLiteral("add"),
-                   {QKeySequence(Qt::CTRL | Qt::Key_T)}, [&layout]() { layout.addTab(); }),
-        addCommand(QStringLiteral("縦分割"), QStringLiteral("view_column"), {},
+        addCommand(PageTexts::newTab(), QStringLiteral("add"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
+                   [&layout]() { layout.addTab(); }),
+        addCommand(PageTexts::splitVertical(), QStringLiteral("view_column"), {},
                    [&layout]() { layout.splitVertical(); }),
-        addCommand(QStringLiteral("横分割"), QStringLiteral("view_stream"), {},
+        addCommand(PageTexts::splitHorizontal(), QStringLiteral("view_stream"), {},
                    [&layout]() { layout.splitHorizontal(); }),
-        addCommand(QStringLiteral("分割解除（1画面へ）"), QStringLiteral("crop_free"), {},
+        addCommand(PageTexts::resetSplit(), QStringLiteral("crop_free"), {},
                    [&layout]() { layout.resetSplit(); }),
     };
-    addCommand(QStringLiteral("タブを閉じる"), {}, {QKeySequence(Qt::CTRL | Qt::Key_W)},
+    addCommand(TabStripTexts::closeTab(), {}, {QKeySequence(Qt::CTRL | Qt::Key_W)},
                [strip]() { strip().closeActiveTab(); });
-    addCommand(QStringLiteral("タブのリネーム"), {}, {QKeySequence(Qt::Key_F2)},
+    addCommand(TabStripTexts::renameTab(), {}, {QKeySequence(Qt::Key_F2)},
                [strip]() { strip().renameActiveTab(); });
-    addCommand(QStringLiteral("次のタブ"), {}, {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+    addCommand(PageTexts::nextTab(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
                [strip]() { strip().activateNext(); });
     // Shift+Tab arrives as Backtab on most platforms.
-    addCommand(QStringLiteral("前のタブ"), {},
+    addCommand(PageTexts::previousTab(), {},
                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                [strip]() { strip().activatePrevious(); });
 
     // The history's commands act on the areas, which the body makes after the actions.
-    undo_ = addCommand(HistoryCommands::undoText(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+    undo_ = addCommand(PageTexts::undo(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
                        [this]() { historyCommands_->undo(); });
     redo_ = addCommand(
-        HistoryCommands::redoText(), {},
+        PageTexts::redo(), {},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
         [this]() { historyCommands_->redo(); });
-    reopen_ = addCommand(HistoryCommands::reopenText(), {},
-                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+    reopen_ = addCommand(PageTexts::reopen(), {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
                          [this]() { historyCommands_->reopen(); });
     undo_->setObjectName(QStringLiteral("command_undo"));
     redo_->setObjectName(QStringLiteral("command_redo"));

@@ -9,6 +9,7 @@
 
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
+#include "presentation/pages/page_texts.h"
 #include "presentation/theme/accessible_announcer.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -28,48 +29,6 @@ HistoryCommands::HistoryCommands(QWidget& window, CenterArea& center, ResizableS
     announcer_->setObjectName(QStringLiteral("historyAnnouncer"));
 }
 
-QString HistoryCommands::undoText() {
-    return QStringLiteral("元に戻す");
-}
-
-QString HistoryCommands::redoText() {
-    return QStringLiteral("やり直し");
-}
-
-QString HistoryCommands::reopenText() {
-    return QStringLiteral("閉じたタブを開く");
-}
-
-QString HistoryCommands::stepName(EditStepKind kind) {
-    switch (kind) {
-        case EditStepKind::addTab:
-            return QStringLiteral("タブの追加");
-        case EditStepKind::closeTab:
-            return QStringLiteral("タブを閉じる");
-        case EditStepKind::renameTab:
-            return QStringLiteral("タブのリネーム");
-        case EditStepKind::reopenTab:
-            return reopenText();
-        case EditStepKind::addPanel:
-            return QStringLiteral("パネルの追加");
-        case EditStepKind::removePanel:
-            return QStringLiteral("パネルの削除");
-        case EditStepKind::renamePanel:
-            return QStringLiteral("パネルのリネーム");
-        case EditStepKind::movePanel:
-            return QStringLiteral("パネルの移動");
-        case EditStepKind::addItem:
-            return QStringLiteral("アイテムの追加");
-        case EditStepKind::moveItem:
-            return QStringLiteral("アイテムの移動");
-        case EditStepKind::resizeItem:
-            return QStringLiteral("アイテムのサイズ変更");
-        case EditStepKind::other:
-            break;
-    }
-    return QStringLiteral("変更");
-}
-
 bool HistoryCommands::keysBelongElsewhere() {
     if (QGuiApplication::mouseButtons() != Qt::NoButton) {
         return true;
@@ -84,7 +43,7 @@ void HistoryCommands::undo() {
         return;
     }
     if (const auto outcome = history_.undo()) {
-        showLater(*outcome, undoText());
+        showLater(*outcome, PageTexts::undo());
     }
 }
 
@@ -93,7 +52,7 @@ void HistoryCommands::redo() {
         return;
     }
     if (const auto outcome = history_.redo()) {
-        showLater(*outcome, redoText());
+        showLater(*outcome, PageTexts::redo());
     }
 }
 
@@ -102,7 +61,7 @@ void HistoryCommands::reopen() {
         return;
     }
     if (const auto outcome = history_.reopenClosedTab()) {
-        showLater(*outcome, reopenText());
+        showLater(*outcome, PageTexts::reopen());
     }
 }
 
@@ -116,9 +75,9 @@ void HistoryCommands::show(const EditOutcome& outcome, const QString& verb) {
     if (focus(outcome)) {
         return;
     }
-    announcer_->announce(outcome.kind == EditStepKind::reopenTab && verb == reopenText()
+    announcer_->announce(outcome.kind == EditStepKind::reopenTab && verb == PageTexts::reopen()
                              ? verb
-                             : verb + QStringLiteral(": ") + stepName(outcome.kind));
+                             : verb + QStringLiteral(": ") + PageTexts::stepName(outcome.kind));
 }
 
 // The focus goes to what the step put back or changed, where that shows without changing

@@ -22,13 +22,6 @@ public:
     HistoryCommands(QWidget& window, CenterArea& center, ResizableSidebar& left,
                     ResizableSidebar& right, EditHistory& history, WorkspaceController& workspace);
 
-    // The actions' texts, also the first word of what is spoken.
-    static QString undoText();
-    static QString redoText();
-    static QString reopenText();
-    // What the spoken line calls a step: short, and the same words everywhere.
-    static QString stepName(EditStepKind kind);
-
     void undo();
     void redo();
     void reopen();

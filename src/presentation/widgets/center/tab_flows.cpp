@@ -15,8 +15,10 @@
 #include <utility>
 
 #include "domain/models/text_trimming.h"
+#include "presentation/kit/common_texts.h"
 #include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/center/tab_strip_texts.h"
 
 namespace {
 
@@ -47,10 +49,10 @@ void TabFlows::showContextMenu(const TabModelPtr& tab, const TabList& snapshot, 
     menu->setObjectName(QStringLiteral("tabContextMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const std::pair<QString, TabMenuAction> entries[] = {
-        {QStringLiteral("タブを閉じる"), TabMenuAction::close},
-        {QStringLiteral("タブのリネーム"), TabMenuAction::rename},
-        {QStringLiteral("ワークスペースの保存"), TabMenuAction::saveWorkspace},
-        {QStringLiteral("タブの複製"), TabMenuAction::duplicate},
+        {TabStripTexts::closeTab(), TabMenuAction::close},
+        {TabStripTexts::renameTab(), TabMenuAction::rename},
+        {TabStripTexts::saveWorkspace(), TabMenuAction::saveWorkspace},
+        {TabStripTexts::duplicateTab(), TabMenuAction::duplicate},
     };
     for (const auto& [text, action] : entries) {
         menu->addAction(text)->setData(static_cast<int>(action));
@@ -77,24 +79,24 @@ void TabFlows::showContextMenu(const TabModelPtr& tab, const TabList& snapshot, 
 }
 
 void TabFlows::showRenameDialog(const TabModelPtr& tab) {
-    auto* dialog = new MaterialDialog(context_, QStringLiteral("タブ名を変更"));
+    auto* dialog = new MaterialDialog(context_, TabStripTexts::renameTitle());
     dialog->setObjectName(QStringLiteral("renameTabDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 
     // Prefilled with the title as the chip showed it, the cursor at its end.
     auto* field = new QLineEdit(tab->title, dialog->card());
     field->setObjectName(QStringLiteral("tabNameField"));
-    field->setPlaceholderText(QStringLiteral("タブ名"));
-    field->setAccessibleName(QStringLiteral("タブ名"));
+    field->setPlaceholderText(TabStripTexts::tabName());
+    field->setAccessibleName(TabStripTexts::tabName());
     field->setMinimumWidth(280);
     // Titles have no length limit; Qt's default would cut a long paste at 32,767 characters.
     field->setMaxLength(std::numeric_limits<int>::max());
     dialog->contentLayout()->addWidget(field);
 
     QPushButton* cancel =
-        dialog->addButton(QStringLiteral("キャンセル"), MaterialDialog::ButtonStyle::text);
+        dialog->addButton(CommonTexts::cancel(), MaterialDialog::ButtonStyle::text);
     QPushButton* change =
-        dialog->addButton(QStringLiteral("変更"), MaterialDialog::ButtonStyle::filled);
+        dialog->addButton(CommonTexts::change(), MaterialDialog::ButtonStyle::filled);
     connect(cancel, &QPushButton::clicked, dialog, &MaterialDialog::reject);
     // Enter in the field presses the default button, so it submits the same way.
     connect(change, &QPushButton::clicked, dialog, &MaterialDialog::accept);
@@ -118,12 +120,11 @@ void TabFlows::confirmClose(const QString& id, const TabList& snapshot) {
     if (!snapshot || snapshot->size() < 2) {
         return;
     }
-    auto* dialog = new MaterialDialog(context_, QStringLiteral("タブを閉じますか？"));
+    auto* dialog = new MaterialDialog(context_, TabStripTexts::closeQuestion());
     dialog->setObjectName(QStringLiteral("closeTabDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* message = new QLabel(QStringLiteral("このタブに紐づくワークスペース状態を保存しますか？"),
-                               dialog->card());
+    auto* message = new QLabel(TabStripTexts::closeMessage(), dialog->card());
     message->setObjectName(QStringLiteral("dialogMessage"));
     message->setWordWrap(true);
     message->setFont(Theme::bodyMedium());
@@ -131,10 +132,10 @@ void TabFlows::confirmClose(const QString& id, const TabList& snapshot) {
 
     auto decision = std::make_shared<std::optional<CloseDecision>>();
     const std::tuple<QString, MaterialDialog::ButtonStyle, CloseDecision> buttons[] = {
-        {QStringLiteral("キャンセル"), MaterialDialog::ButtonStyle::text, CloseDecision::cancel},
-        {QStringLiteral("保存せず閉じる"), MaterialDialog::ButtonStyle::text,
+        {CommonTexts::cancel(), MaterialDialog::ButtonStyle::text, CloseDecision::cancel},
+        {TabStripTexts::closeWithoutSaving(), MaterialDialog::ButtonStyle::text,
          CloseDecision::closeWithoutSave},
-        {QStringLiteral("保存して閉じる"), MaterialDialog::ButtonStyle::filled,
+        {TabStripTexts::saveAndClose(), MaterialDialog::ButtonStyle::filled,
          CloseDecision::saveAndClose},
     };
     QPushButton* emphasised = nullptr;

@@ -18,6 +18,7 @@
 #include "presentation/widgets/center/tab_flows.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/center/tab_strip_texts.h"
 #include "presentation/widgets/center/tab_tap_gesture.h"
 
 namespace {
@@ -47,7 +48,7 @@ TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
                               [this](const TabModelPtr& tab) { flows_->showRenameDialog(tab); },
                               this)) {
     setObjectName(QStringLiteral("tabStrip"));
-    setAccessibleName(QStringLiteral("タブ"));
+    setAccessibleName(TabStripTexts::strip());
     // One Tab stop for the whole row: the arrow keys move along it from there.
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kHeight);

@@ -11,13 +11,14 @@
 
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/panel_row.h"
+#include "presentation/widgets/sidebar/sidebar_texts.h"
 
 InlineTitleEditor::InlineTitleEditor(QWidget* keeper)
     : QObject(keeper), keeper_(keeper), field_(new QLineEdit(keeper)) {
     field_->setObjectName(QStringLiteral("titleEditor"));
     field_->hide();
-    field_->setPlaceholderText(hint());
-    field_->setAccessibleName(hint());
+    field_->setPlaceholderText(SidebarTexts::titleHint());
+    field_->setAccessibleName(SidebarTexts::titleHint());
     field_->setFont(Theme::bodyMedium());
     // Titles have no length limit; Qt's default would cut a long paste at 32,767 characters.
     field_->setMaxLength(std::numeric_limits<int>::max());
@@ -51,10 +52,6 @@ InlineTitleEditor::~InlineTitleEditor() {
         field->disconnect(this);
         delete field;
     }
-}
-
-QString InlineTitleEditor::hint() {
-    return QStringLiteral("タイトル（空で自動名に戻す）");
 }
 
 void InlineTitleEditor::begin(PanelRow* row, const QString& storedTitle) {

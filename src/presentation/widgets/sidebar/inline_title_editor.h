@@ -29,8 +29,6 @@ public:
 
     const std::optional<QString>& editingId() const { return editingId_; }
 
-    static QString hint();
-
 signals:
     // The field's text as typed; the rename command trims it.
     void committed(const QString& id, const QString& text);

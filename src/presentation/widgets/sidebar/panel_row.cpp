@@ -12,6 +12,7 @@
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
+#include "presentation/widgets/sidebar/sidebar_texts.h"
 
 namespace {
 
@@ -20,12 +21,8 @@ constexpr int kSmallButton = 28;
 constexpr int kTitleLineHeight = 28;
 constexpr int kSubtitleLineHeight = 16;
 
-const QString kEditName = QStringLiteral("リネーム");
-const QString kDeleteName = QStringLiteral("削除");
-
 QString subtitleOf(const SidebarItem& item) {
-    return QStringLiteral("type: ") + SidebarSectionTypeLabel::title(item.type) +
-           QStringLiteral(" / id: ") + item.id.right(4);
+    return SidebarTexts::subtitle(SidebarSectionTypeLabel::title(item.type), item.id);
 }
 
 enum class RowKey { none, rename, remove, up, down };
@@ -132,14 +129,14 @@ PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
                              this, Qt::ElideMiddle);
     subtitle_->setObjectName(QStringLiteral("panelSubtitle"));
 
-    auto* edit =
-        new SidebarIconButton(QStringLiteral("edit"), kEditName, kSmallIcon, kSmallButton, this);
+    auto* edit = new SidebarIconButton(QStringLiteral("edit"), SidebarTexts::rename(), kSmallIcon,
+                                       kSmallButton, this);
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setFocusPolicy(Qt::NoFocus);
     connect(edit, &QToolButton::clicked, this, &PanelRow::editRequested);
     editButton_ = edit;
-    auto* remove =
-        new SidebarIconButton(QStringLiteral("close"), kDeleteName, kSmallIcon, kSmallButton, this);
+    auto* remove = new SidebarIconButton(QStringLiteral("close"), SidebarTexts::remove(),
+                                         kSmallIcon, kSmallButton, this);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setFocusPolicy(Qt::NoFocus);
     connect(remove, &QToolButton::clicked, this, &PanelRow::removeRequested);

@@ -13,6 +13,7 @@
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
+#include "presentation/widgets/sidebar/sidebar_texts.h"
 
 namespace {
 
@@ -38,11 +39,8 @@ ResizableSidebar::ResizableSidebar(SidebarSide side, QWidget* parent)
     rail_->setObjectName(QStringLiteral("sidebarRail"));
     auto* railColumn = new QVBoxLayout(rail_);
     railColumn->setContentsMargins(0, kGap, 0, 0);
-    auto* open =
-        new SidebarIconButton(QStringLiteral("menu"),
-                              side == SidebarSide::left ? QStringLiteral("左サイドバーを開く")
-                                                        : QStringLiteral("右サイドバーを開く"),
-                              kIconSize, kButtonSize, rail_);
+    auto* open = new SidebarIconButton(QStringLiteral("menu"), SidebarTexts::open(side), kIconSize,
+                                       kButtonSize, rail_);
     open->setObjectName(QStringLiteral("openButton"));
     openButton_ = open;
     connect(open, &QToolButton::clicked, this, &ResizableSidebar::toggle);
@@ -185,15 +183,15 @@ QWidget* ResizableSidebar::buildHeader(QWidget* parent) {
     header->setObjectName(QStringLiteral("sidebarHeader"));
     header->setFixedHeight(kHeaderHeight);
 
-    auto* add = new SidebarIconButton(QStringLiteral("more_horiz"), QStringLiteral("追加"),
-                                      kIconSize, kButtonSize, header);
+    auto* add = new SidebarIconButton(QStringLiteral("more_horiz"), SidebarTexts::add(), kIconSize,
+                                      kButtonSize, header);
     add->setObjectName(QStringLiteral("addButton"));
     connect(add, &QToolButton::clicked, this, [this, add]() { openAddMenu(add); });
 
     const bool left = side_ == SidebarSide::left;
     auto* close = new SidebarIconButton(
         left ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
-        QStringLiteral("閉じる"), kIconSize, kButtonSize, header);
+        SidebarTexts::close(), kIconSize, kButtonSize, header);
     close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QToolButton::clicked, this, &ResizableSidebar::toggle);
 

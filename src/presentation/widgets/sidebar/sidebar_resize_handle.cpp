@@ -12,11 +12,12 @@
 #include "presentation/theme/drag_end_guard.h"
 #include "presentation/widgets/sidebar/keyboard_focus_ring.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
+#include "presentation/widgets/sidebar/sidebar_texts.h"
 
 SidebarResizeHandle::SidebarResizeHandle(SidebarSide side, Callbacks callbacks, QWidget* parent)
     : ColorBar(ColorRole::grey700, parent), side_(side), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("resizeHandle"));
-    setAccessibleName(QStringLiteral("サイドバーの幅"));
+    setAccessibleName(SidebarTexts::width());
     setFixedWidth(SidebarMeasures::kHandleWidth);
     setCursor(Qt::SizeHorCursor);
     // A Tab stop of its own; a click starts a drag and leaves the focus where it was.

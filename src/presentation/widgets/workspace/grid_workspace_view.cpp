@@ -23,6 +23,7 @@
 #include "presentation/widgets/workspace/grid_key_commands.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "presentation/widgets/workspace/workspace_texts.h"
 
 using CellArithmetic::asDouble;
 using CellArithmetic::saturatingAdd;
@@ -66,7 +67,7 @@ GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleName(QStringLiteral("グリッドワークスペース"));
+    setAccessibleName(WorkspaceTexts::grid());
     controller_ = &scope.watch(workspaceControllerProvider, this, [this]() { rebuild(); });
     gesture_.emplace(*this, *controller_, scope.read(editHistoryProvider));
     fitGrid(size());
