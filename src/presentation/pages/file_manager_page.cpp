@@ -79,28 +79,30 @@ void moveIfInRange(LayoutController& layout, const SidebarCommands& c, qsizetype
     (layout.*c.move)(from, to);
 }
 
-ResizableSidebarConfig sidebarConfig(LayoutController& layout, const SidebarCommands& c,
-                                     bool isVisible, double width, SidebarItemList items) {
+ResizableSidebarConfig sidebarConfig(bool isVisible, double width, SidebarItemList items) {
     return ResizableSidebarConfig{
         .isVisible = isVisible,
         .width = width,
         .minWidth = LayoutState::kMinSidebarWidth,
         .maxWidth = LayoutState::kMaxSidebarWidth,
-        .onToggle = [&layout, c]() { (layout.*c.toggle)(); },
-        .onWidthChanged = [&layout, c](double newWidth) { (layout.*c.setWidth)(newWidth); },
-        .sectionTypes = {kAllSidebarSectionTypes.begin(), kAllSidebarSectionTypes.end()},
-        .onAddSection = [&layout, c](SidebarSectionType type) { (layout.*c.add)(type); },
-        .panel =
-            SidebarPanelConfig{
-                .items = std::move(items),
-                .onMove = [&layout, c](qsizetype from,
-                                       qsizetype to) { moveIfInRange(layout, c, from, to); },
-                .onRemove = [&layout, c](const QString& id) { (layout.*c.remove)(id); },
-                .onRename = [&layout, c](const QString& id,
-                                         const QString& text) { (layout.*c.rename)(id, text); },
-            },
+        .items = std::move(items),
         .collapsedWidth = FileManagerPage::kCollapsedSidebarWidth,
     };
+}
+
+// Binds a sidebar's requests to its side's commands, once for the sidebar's life.
+void bindSidebar(ResizableSidebar& sidebar, LayoutController& layout, const SidebarCommands& c) {
+    LayoutController* target = &layout;
+    QObject::connect(&sidebar, &ResizableSidebar::toggleRequested, target, c.toggle);
+    QObject::connect(&sidebar, &ResizableSidebar::widthRequested, target, c.setWidth);
+    QObject::connect(&sidebar, &ResizableSidebar::addRequested, target, c.add);
+    QObject::connect(
+        &sidebar, &ResizableSidebar::moveRequested, target,
+        [target, c](qsizetype from, qsizetype to) { moveIfInRange(*target, c, from, to); });
+    QObject::connect(&sidebar, &ResizableSidebar::removeRequested, target, c.remove);
+    QObject::connect(
+        &sidebar, &ResizableSidebar::renameRequested, target,
+        [target, c](const QString& id, const QString& text) { (target->*c.rename)(id, text); });
 }
 
 }  // namespace
@@ -239,6 +241,8 @@ QWidget* FileManagerPage::buildBody() {
     rightSidebar_ = new ResizableSidebar(SidebarSide::right, body);
     rightSidebar_->setObjectName(QStringLiteral("rightSidebar"));
     centerArea_ = new CenterArea(scope_, body);
+    bindSidebar(*leftSidebar_, layout_, kLeftCommands);
+    bindSidebar(*rightSidebar_, layout_, kRightCommands);
 
     row->addWidget(leftSidebar_);
     row->addWidget(centerArea_, 1);
@@ -323,10 +327,10 @@ void FileManagerPage::sync() {
     syncSidebars(*state);
 }
 
-// Passes each side's values down, bound to that side's commands; the sidebars update in place.
+// Passes each side's values down; the sidebars update in place.
 void FileManagerPage::syncSidebars(const LayoutState& state) {
-    leftSidebar_->setConfig(sidebarConfig(layout_, kLeftCommands, state.isLeftSidebarVisible,
-                                          state.leftSidebarWidth, state.leftSidebarItems));
-    rightSidebar_->setConfig(sidebarConfig(layout_, kRightCommands, state.isRightSidebarVisible,
-                                           state.rightSidebarWidth, state.rightSidebarItems));
+    leftSidebar_->setConfig(
+        sidebarConfig(state.isLeftSidebarVisible, state.leftSidebarWidth, state.leftSidebarItems));
+    rightSidebar_->setConfig(sidebarConfig(state.isRightSidebarVisible, state.rightSidebarWidth,
+                                           state.rightSidebarItems));
 }

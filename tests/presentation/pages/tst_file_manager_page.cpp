@@ -213,7 +213,7 @@ private slots:
         };
         auto* sidebar = page().findChild<ResizableSidebar*>(left ? QStringLiteral("leftSidebar")
                                                                  : QStringLiteral("rightSidebar"));
-        sidebar->panel()->config().onMove(index(from), index(to));
+        emit sidebar->moveRequested(index(from), index(to));
         const LayoutStatePtr after = layout().state();
         if (!moves) {
             QCOMPARE(after, before);

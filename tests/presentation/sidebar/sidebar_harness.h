@@ -11,7 +11,7 @@
 #include "support/settle.h"
 
 // A window that holds both sidebars around a center placeholder and binds them to the layout
-// commands of its own scope, the way the main page does. Every callback is logged before it runs
+// commands of its own scope, the way the main page does. Every request is logged before it runs
 // its command, so a test sees which commands ran, with which arguments, and how often.
 class SidebarHarness : public QWidget {
 public:
@@ -49,7 +49,9 @@ protected:
 
 private:
     void rebuild();
-    ResizableSidebarConfig configFor(SidebarSide side);
+    ResizableSidebarConfig configFor(SidebarSide side) const;
+    // Every request of the sidebar is logged, then runs its command.
+    void bind(SidebarSide side);
 
     ProviderScope scope_;
     LayoutController& controller_;

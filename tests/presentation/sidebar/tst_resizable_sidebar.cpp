@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "presentation/widgets/sidebar/panel_row.h"
 #include "sidebar_harness.h"
 
 Q_DECLARE_METATYPE(SidebarSide)
@@ -553,7 +554,7 @@ private slots:
             if (name.startsWith(QLatin1String("row"))) {
                 const auto index = name.mid(3).toULongLong();
                 for (QWidget* row : sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"))) {
-                    if (row->property("panelId") == items->at(index)->id) {
+                    if (static_cast<PanelRow*>(row)->id() == items->at(index)->id) {
                         return row;
                     }
                 }

@@ -9,7 +9,6 @@
 
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip_measures.h"
-#include "presentation/widgets/center/tab_strip_callbacks.h"
 #include "presentation/widgets/center/tab_strip_texts.h"
 
 using namespace TabChipMeasures;
@@ -21,8 +20,7 @@ constexpr double kInactiveAlpha = 0.15;
 
 }  // namespace
 
-TabChip::TabChip(Hooks hooks, QWidget* parent)
-    : QWidget(parent), hooks_(std::move(hooks)), close_(new QToolButton(this)) {
+TabChip::TabChip(QWidget* parent) : QWidget(parent), close_(new QToolButton(this)) {
     setObjectName(QStringLiteral("tabChip"));
     // The strip holds the keyboard focus for its tabs and draws the ring outside the chip.
     setFocusPolicy(Qt::NoFocus);
@@ -37,7 +35,7 @@ TabChip::TabChip(Hooks hooks, QWidget* parent)
     close_->setCursor(Qt::PointingHandCursor);
     connect(close_, &QToolButton::clicked, this, [this]() {
         if (tab_) {
-            callIfSet(hooks_.closeClicked, tab_);
+            emit closeClicked(tab_);
         }
     });
 }
@@ -89,24 +87,24 @@ void TabChip::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::RightButton) {
         // Opens on the press, at the pointer, not on the release.
-        callIfSet(hooks_.contextMenu, tab_, event->globalPosition().toPoint());
+        emit contextMenuRequested(tab_, event->globalPosition().toPoint());
         return;
     }
     if (event->button() == Qt::LeftButton) {
-        callIfSet(hooks_.pressed, tab_);
+        emit pressed(tab_);
     }
 }
 
 void TabChip::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (tab_ && event->button() == Qt::LeftButton) {
-        callIfSet(hooks_.doubleClicked, tab_);
+        emit doubleClicked(tab_);
     }
 }
 
 void TabChip::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (tab_ && event->button() == Qt::LeftButton) {
-        callIfSet(hooks_.released, tab_, rect().contains(event->position().toPoint()));
+        emit released(tab_, rect().contains(event->position().toPoint()));
     }
 }

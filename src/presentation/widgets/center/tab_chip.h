@@ -3,7 +3,6 @@
 // reported to the strip with the tab the chip shows at that moment.
 
 #include <QWidget>
-#include <functional>
 
 #include "domain/models/tab_model.h"
 
@@ -12,18 +11,7 @@ class QToolButton;
 class TabChip : public QWidget {
     Q_OBJECT
 public:
-    // What the chip reports. A chip is reused for whichever tab comes into view, so each report
-    // names the tab that the chip shows when the gesture happens.
-    struct Hooks {
-        std::function<void(const TabModelPtr&)> pressed;
-        // The left button went up; `inside` when over the chip.
-        std::function<void(const TabModelPtr&, bool inside)> released;
-        std::function<void(const TabModelPtr&)> doubleClicked;
-        std::function<void(const TabModelPtr&, QPoint globalPos)> contextMenu;
-        std::function<void(const TabModelPtr&)> closeClicked;
-    };
-
-    TabChip(Hooks hooks, QWidget* parent);
+    explicit TabChip(QWidget* parent);
 
     const TabModelPtr& tab() const { return tab_; }
     bool isActive() const { return active_; }
@@ -35,6 +23,16 @@ public:
     // Where the tab stood in the row when the chip was last placed: where to look for it first.
     qsizetype indexHint() const { return index_; }
 
+signals:
+    // What the chip reports. A chip is reused for whichever tab comes into view, so each report
+    // names the tab that the chip shows when the gesture happens.
+    void pressed(const TabModelPtr& tab);
+    // The left button went up; `inside` when over the chip.
+    void released(const TabModelPtr& tab, bool inside);
+    void doubleClicked(const TabModelPtr& tab);
+    void contextMenuRequested(const TabModelPtr& tab, QPoint globalPos);
+    void closeClicked(const TabModelPtr& tab);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -45,7 +43,6 @@ protected:
 private:
     void placeCloseButton();
 
-    Hooks hooks_;
     QToolButton* close_;
     TabModelPtr tab_;
     qsizetype index_ = -1;

@@ -2,6 +2,7 @@
 // confirmation. Each acts on the tab and the tab list as the strip showed them at the gesture.
 #include "presentation/widgets/center/tab_flows.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,7 +23,6 @@
 
 namespace {
 
-enum class TabMenuAction { close, rename, saveWorkspace, duplicate };
 enum class CloseDecision { saveAndClose, closeWithoutSave, cancel };
 
 // The menu opens at the pointer; near the window's right or bottom edge it opens to the other
@@ -41,39 +41,53 @@ QPoint menuPosition(const QWidget* window, QSize menuSize, QPoint pointer) {
 
 }  // namespace
 
-TabFlows::TabFlows(QWidget* context, TabStripCallbacks callbacks)
-    : QObject(context), context_(context), callbacks_(std::move(callbacks)) {}
+TabFlows::TabFlows(QWidget* context) : QObject(context), context_(context) {
+    menuActions_ = {
+        addMenuAction(TabStripTexts::closeTab(), &TabFlows::closeMenuTab),
+        addMenuAction(TabStripTexts::renameTab(), &TabFlows::renameMenuTab),
+        addMenuAction(TabStripTexts::saveWorkspace(), &TabFlows::saveMenuTab),
+        addMenuAction(TabStripTexts::duplicateTab(), &TabFlows::duplicateMenuTab),
+    };
+}
+
+QAction* TabFlows::addMenuAction(const QString& text, void (TabFlows::*run)()) {
+    auto* action = new QAction(text, this);
+    connect(action, &QAction::triggered, this, run);
+    return action;
+}
+
+void TabFlows::closeMenuTab() {
+    if (menuTab_) {
+        confirmClose(menuTab_->id, menuSnapshot_);
+    }
+}
+
+void TabFlows::renameMenuTab() {
+    if (menuTab_) {
+        showRenameDialog(menuTab_);
+    }
+}
+
+void TabFlows::saveMenuTab() {
+    if (menuTab_) {
+        emit saveWorkspaceRequested(menuTab_->id);
+    }
+}
+
+void TabFlows::duplicateMenuTab() {
+    if (menuTab_) {
+        emit duplicateRequested(menuTab_->id);
+    }
+}
 
 void TabFlows::showContextMenu(const TabModelPtr& tab, const TabList& snapshot, QPoint globalPos) {
+    menuTab_ = tab;
+    menuSnapshot_ = snapshot;
     auto* menu = new QMenu(context_);
     menu->setObjectName(QStringLiteral("tabContextMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::pair<QString, TabMenuAction> entries[] = {
-        {TabStripTexts::closeTab(), TabMenuAction::close},
-        {TabStripTexts::renameTab(), TabMenuAction::rename},
-        {TabStripTexts::saveWorkspace(), TabMenuAction::saveWorkspace},
-        {TabStripTexts::duplicateTab(), TabMenuAction::duplicate},
-    };
-    for (const auto& [text, action] : entries) {
-        menu->addAction(text)->setData(static_cast<int>(action));
-    }
     // Dismissing the menu triggers nothing, so nothing follows.
-    connect(menu, &QMenu::triggered, this, [this, tab, snapshot](QAction* chosen) {
-        switch (static_cast<TabMenuAction>(chosen->data().toInt())) {
-            case TabMenuAction::close:
-                confirmClose(tab->id, snapshot);
-                return;
-            case TabMenuAction::rename:
-                showRenameDialog(tab);
-                return;
-            case TabMenuAction::saveWorkspace:
-                callIfSet(callbacks_.onSaveWorkspace, tab->id);
-                return;
-            case TabMenuAction::duplicate:
-                callIfSet(callbacks_.onDuplicate, tab->id);
-                return;
-        }
-    });
+    menu->addActions(menuActions_);
     menu->ensurePolished();
     menu->popup(menuPosition(context_->window(), menu->sizeHint(), globalPos));
 }
@@ -106,7 +120,7 @@ void TabFlows::showRenameDialog(const TabModelPtr& tab) {
         const QString text = result == MaterialDialog::Accepted ? field->text() : QString();
         const QString title = TextTrimming::trim(text);
         if (!title.isEmpty()) {
-            callIfSet(callbacks_.onRename, id, title);
+            emit renameRequested(id, title);
         }
     });
     field->setFocus(Qt::OtherFocusReason);
@@ -156,11 +170,11 @@ void TabFlows::confirmClose(const QString& id, const TabList& snapshot) {
         }
         switch (**decision) {
             case CloseDecision::saveAndClose:
-                callIfSet(callbacks_.onSaveWorkspace, id);
-                callIfSet(callbacks_.onClose, id);
+                emit saveWorkspaceRequested(id);
+                emit closeRequested(id);
                 return;
             case CloseDecision::closeWithoutSave:
-                callIfSet(callbacks_.onClose, id);
+                emit closeRequested(id);
                 return;
             case CloseDecision::cancel:
                 return;

@@ -36,17 +36,14 @@ constexpr int kFocusRingGap = FocusRing::kGap;
 
 }  // namespace
 
-TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
+TabStrip::TabStrip(QWidget* parent)
     : QWidget(parent),
-      callbacks_(callbacks),
       tabs_(makeSharedList<TabModel>({})),
       row_(Theme::tabLabel()),
       viewport_(new QWidget(this)),
       scrollBar_(new QScrollBar(Qt::Horizontal, this)),
-      flows_(new TabFlows(this, std::move(callbacks))),
-      taps_(new TabTapGesture([this](const TabModelPtr& tab) { select(tab->id); },
-                              [this](const TabModelPtr& tab) { flows_->showRenameDialog(tab); },
-                              this)) {
+      flows_(new TabFlows(this)),
+      taps_(new TabTapGesture(this)) {
     setObjectName(QStringLiteral("tabStrip"));
     setAccessibleName(TabStripTexts::strip());
     // One Tab stop for the whole row: the arrow keys move along it from there.
@@ -61,6 +58,13 @@ TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
     scrollBar_->setFixedHeight(kScrollBarHeight);
     scrollBar_->hide();
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this]() { layoutChips(); });
+    connect(taps_, &TabTapGesture::tapped, this,
+            [this](const TabModelPtr& tab) { select(tab->id); });
+    connect(taps_, &TabTapGesture::doubleTapped, flows_, &TabFlows::showRenameDialog);
+    connect(flows_, &TabFlows::closeRequested, this, &TabStrip::closeRequested);
+    connect(flows_, &TabFlows::renameRequested, this, &TabStrip::renameRequested);
+    connect(flows_, &TabFlows::duplicateRequested, this, &TabStrip::duplicateRequested);
+    connect(flows_, &TabFlows::saveWorkspaceRequested, this, &TabStrip::saveWorkspaceRequested);
     // A press whose release never comes (a dialog took it, the window went away) is forgotten;
     // a tap already made still takes effect.
     new DragEndGuard(this, [this]() { taps_->endPress(); });
@@ -169,18 +173,18 @@ TabChip* TabStrip::takeChip(std::vector<TabChip*>& spare) {
         spare.pop_back();
         return chip;
     }
-    TabChip::Hooks hooks{
-        .pressed = [this](const TabModelPtr& tab) { taps_->press(tab); },
-        .released = [this](const TabModelPtr& tab, bool inside) { taps_->release(tab, inside); },
-        .doubleClicked = [this](const TabModelPtr& tab) { taps_->doubleClick(tab); },
-        .contextMenu =
+    auto* chip = new TabChip(viewport_);
+    connect(chip, &TabChip::pressed, taps_, &TabTapGesture::press);
+    connect(chip, &TabChip::released, taps_, &TabTapGesture::release);
+    connect(chip, &TabChip::doubleClicked, taps_, &TabTapGesture::doubleClick);
+    connect(chip, &TabChip::contextMenuRequested, this,
             [this](const TabModelPtr& tab, QPoint globalPos) {
                 fireWaitingTap();
                 flows_->showContextMenu(tab, tabs_, globalPos);
-            },
-        .closeClicked = [this](const TabModelPtr& tab) { requestClose(tab->id); },
-    };
-    return new TabChip(std::move(hooks), viewport_);
+            });
+    connect(chip, &TabChip::closeClicked, this,
+            [this](const TabModelPtr& tab) { requestClose(tab->id); });
+    return chip;
 }
 
 // Places chips for the tabs in view only. A tab that already had a chip keeps it (so a press in
@@ -440,7 +444,7 @@ void TabStrip::fireWaitingTap() {
 
 void TabStrip::select(const QString& id) {
     selectedSinceSync_ = id;
-    callIfSet(callbacks_.onSelect, id);
+    emit selectRequested(id);
 }
 
 const QString& TabStrip::currentActiveId() const {

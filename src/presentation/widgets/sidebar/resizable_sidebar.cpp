@@ -1,5 +1,6 @@
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -43,10 +44,16 @@ ResizableSidebar::ResizableSidebar(SidebarSide side, QWidget* parent)
                                        kButtonSize, rail_);
     open->setObjectName(QStringLiteral("openButton"));
     openButton_ = open;
-    connect(open, &QToolButton::clicked, this, &ResizableSidebar::toggle);
+    connect(open, &QToolButton::clicked, this, &ResizableSidebar::toggleRequested);
     railColumn->addWidget(open, 0, Qt::AlignHCenter);
     railColumn->addStretch(1);
     root->addWidget(rail_);
+
+    for (const SidebarSectionType type : kAllSidebarSectionTypes) {
+        auto* action = new QAction(SidebarSectionTypeLabel::title(type), this);
+        connect(action, &QAction::triggered, this, [this, type]() { emit addRequested(type); });
+        addActions_.append(action);
+    }
 
     animation_ = new QVariantAnimation(this);
     animation_->setDuration(kAnimationMs);
@@ -82,13 +89,7 @@ void ResizableSidebar::setConfig(const ResizableSidebarConfig& config) {
     }
     handle_->setRange(config_.minWidth, config_.maxWidth);
     handle_->setValue(config_.width);
-    panel_->setConfig(config_.panel);
-}
-
-void ResizableSidebar::toggle() {
-    if (auto onToggle = config_.onToggle) {
-        onToggle();
-    }
+    panel_->setItems(config_.items);
 }
 
 void ResizableSidebar::focusFirstControl() {
@@ -130,14 +131,15 @@ void ResizableSidebar::showExpanded() {
     column->addWidget(divider);
     panel_ = new SidebarPanel(panelArea_);
     column->addWidget(panel_, 1);
+    connect(panel_, &SidebarPanel::moveRequested, this, &ResizableSidebar::moveRequested);
+    connect(panel_, &SidebarPanel::removeRequested, this, &ResizableSidebar::removeRequested);
+    connect(panel_, &SidebarPanel::renameRequested, this, &ResizableSidebar::renameRequested);
 
-    auto* handle =
-        new SidebarResizeHandle(side_,
-                                {.onStart = [this]() { beginDrag(); },
-                                 .onMove = [this](double displacement) { dragBy(displacement); },
-                                 .onEnd = [this]() { endDrag(); },
-                                 .onRequest = [this](double width) { requestWidth(width); }},
-                                expanded_);
+    auto* handle = new SidebarResizeHandle(side_, expanded_);
+    connect(handle, &SidebarResizeHandle::dragStarted, this, &ResizableSidebar::beginDrag);
+    connect(handle, &SidebarResizeHandle::dragMoved, this, &ResizableSidebar::dragBy);
+    connect(handle, &SidebarResizeHandle::dragEnded, this, &ResizableSidebar::endDrag);
+    connect(handle, &SidebarResizeHandle::widthRequested, this, &ResizableSidebar::requestWidth);
     handle_ = handle;
     // Tab goes the way the eye reads: the handle on the left edge first, on the right edge last;
     // the panel rows follow the header.
@@ -193,7 +195,7 @@ QWidget* ResizableSidebar::buildHeader(QWidget* parent) {
         left ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
         SidebarTexts::close(), kIconSize, kButtonSize, header);
     close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QToolButton::clicked, this, &ResizableSidebar::toggle);
+    connect(close, &QToolButton::clicked, this, &ResizableSidebar::toggleRequested);
 
     // The add menu stands at the window's edge, the close button next to the handle.
     auto* row = new QHBoxLayout(header);
@@ -217,16 +219,7 @@ void ResizableSidebar::openAddMenu(QToolButton* button) {
     // Twelve entries: compact rows instead of the usual 48 px ones.
     menu->setStyleSheet(QStringLiteral(
         "QMenu::item { min-height: 20px; max-height: 20px; padding: 4px 24px 4px 16px; }"));
-    for (const SidebarSectionType type : config_.sectionTypes) {
-        QAction* action = menu->addAction(SidebarSectionTypeLabel::title(type));
-        action->setData(static_cast<int>(type));
-    }
-    connect(menu, &QMenu::triggered, this, [this](QAction* action) {
-        const auto type = static_cast<SidebarSectionType>(action->data().toInt());
-        if (auto onAdd = config_.onAddSection) {
-            onAdd(type);
-        }
-    });
+    menu->addActions(addActions_);
     const int x = side_ == SidebarSide::left ? 0 : button->width() - menu->sizeHint().width();
     menu->popup(button->mapToGlobal(QPoint(x, button->height())));
 }
@@ -268,9 +261,7 @@ void ResizableSidebar::dragBy(double displacement) {
     const double signedDisplacement = side_ == SidebarSide::left ? displacement : -displacement;
     const double width = std::max(config_.minWidth,
                                   std::min(dragStartWidth_ + signedDisplacement, config_.maxWidth));
-    if (auto onWidthChanged = config_.onWidthChanged) {
-        onWidthChanged(width);
-    }
+    emit widthRequested(width);
 }
 
 void ResizableSidebar::endDrag() {
@@ -279,7 +270,5 @@ void ResizableSidebar::endDrag() {
 
 void ResizableSidebar::requestWidth(double width) {
     const double clamped = std::max(config_.minWidth, std::min(width, config_.maxWidth));
-    if (auto onWidthChanged = config_.onWidthChanged) {
-        onWidthChanged(clamped);
-    }
+    emit widthRequested(clamped);
 }

@@ -26,9 +26,9 @@ namespace {
 constexpr int kListMargin = 8;
 constexpr int kRowSpacing = 8;
 
-const std::vector<SidebarItemPtr>& itemsOf(const SidebarPanelConfig& config) {
+const std::vector<SidebarItemPtr>& itemsOf(const SidebarItemList& items) {
     static const std::vector<SidebarItemPtr> empty;
-    return config.items ? *config.items : empty;
+    return items ? *items : empty;
 }
 
 qsizetype indexOfId(const std::vector<SidebarItemPtr>& items, const QString& id) {
@@ -69,12 +69,7 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
                                 devicePixelRatioF());
 
     editor_ = new InlineTitleEditor(this);
-    connect(editor_, &InlineTitleEditor::committed, this,
-            [this](const QString& id, const QString& text) {
-                if (auto onRename = config_.onRename) {
-                    onRename(id, text);
-                }
-            });
+    connect(editor_, &InlineTitleEditor::committed, this, &SidebarPanel::renameRequested);
     drag_ = new PanelReorderDrag(order_, scroll_, content_, kRowSpacing, kListMargin);
     connect(drag_, &PanelReorderDrag::dropped, this, &SidebarPanel::drop);
     // The row drag ends, dropping nothing, when its release may never come.
@@ -89,13 +84,8 @@ SidebarPanel::~SidebarPanel() {
     drag_->end();
 }
 
-void SidebarPanel::setConfig(SidebarPanelConfig config) {
-    config_ = std::move(config);
-    sync();
-}
-
 void SidebarPanel::setItems(SidebarItemList items) {
-    config_.items = std::move(items);
+    items_ = std::move(items);
     sync();
 }
 
@@ -124,7 +114,7 @@ void SidebarPanel::setTabPredecessor(QWidget* widget) {
 }
 
 void SidebarPanel::sync() {
-    const std::vector<SidebarItemPtr>& items = itemsOf(config_);
+    const std::vector<SidebarItemPtr>& items = itemsOf(items_);
     const std::vector<QString> labels = SidebarItemLabel::buildAll(items);
     ++syncMark_;
     std::vector<PanelRow*> order;
@@ -286,7 +276,7 @@ void SidebarPanel::removeUnseenRows() {
 }
 
 void SidebarPanel::beginEdit(PanelRow* row) {
-    const std::vector<SidebarItemPtr>& items = itemsOf(config_);
+    const std::vector<SidebarItemPtr>& items = itemsOf(items_);
     const qsizetype index = indexOfId(items, row->id());
     if (index < 0) {
         return;
@@ -296,13 +286,11 @@ void SidebarPanel::beginEdit(PanelRow* row) {
 }
 
 void SidebarPanel::remove(const QString& id) {
-    if (auto onRemove = config_.onRemove) {
-        onRemove(id);
-    }
+    emit removeRequested(id);
 }
 
 void SidebarPanel::drop(PanelRow* row, qsizetype dropPosition) {
-    const std::vector<SidebarItemPtr>& items = itemsOf(config_);
+    const std::vector<SidebarItemPtr>& items = itemsOf(items_);
     const qsizetype oldIndex = indexOfId(items, row->id());
     if (oldIndex < 0 || dropPosition < 0 || dropPosition > static_cast<qsizetype>(items.size())) {
         return;
@@ -311,8 +299,8 @@ void SidebarPanel::drop(PanelRow* row, qsizetype dropPosition) {
 }
 
 void SidebarPanel::step(PanelRow* row, int by) {
-    const qsizetype oldIndex = indexOfId(itemsOf(config_), row->id());
-    const auto n = static_cast<qsizetype>(itemsOf(config_).size());
+    const qsizetype oldIndex = indexOfId(itemsOf(items_), row->id());
+    const auto n = static_cast<qsizetype>(itemsOf(items_).size());
     if (oldIndex < 0 || oldIndex + by < 0 || oldIndex + by >= n) {
         return;
     }
@@ -323,11 +311,9 @@ void SidebarPanel::step(PanelRow* row, int by) {
 // Indices that do not fit the list never reach the command, which would fail on them: the list
 // is the page's copy of the controller's, so a move checked here is a move the command takes.
 void SidebarPanel::move(qsizetype oldIndex, qsizetype newIndex) {
-    const auto n = static_cast<qsizetype>(itemsOf(config_).size());
+    const auto n = static_cast<qsizetype>(itemsOf(items_).size());
     if (oldIndex < 0 || oldIndex >= n || newIndex < 0 || newIndex >= n) {
         return;
     }
-    if (auto onMove = config_.onMove) {
-        onMove(oldIndex, newIndex);
-    }
+    emit moveRequested(oldIndex, newIndex);
 }

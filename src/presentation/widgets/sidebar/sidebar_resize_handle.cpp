@@ -14,8 +14,8 @@
 #include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_texts.h"
 
-SidebarResizeHandle::SidebarResizeHandle(SidebarSide side, Callbacks callbacks, QWidget* parent)
-    : ColorBar(ColorRole::grey700, parent), side_(side), callbacks_(std::move(callbacks)) {
+SidebarResizeHandle::SidebarResizeHandle(SidebarSide side, QWidget* parent)
+    : ColorBar(ColorRole::grey700, parent), side_(side) {
     setObjectName(QStringLiteral("resizeHandle"));
     setAccessibleName(SidebarTexts::width());
     setFixedWidth(SidebarMeasures::kHandleWidth);
@@ -48,9 +48,7 @@ void SidebarResizeHandle::setValue(double value) {
 }
 
 void SidebarResizeHandle::requestValue(double value) {
-    if (callbacks_.onRequest) {
-        callbacks_.onRequest(value);
-    }
+    emit widthRequested(value);
 }
 
 void SidebarResizeHandle::endDrag() {
@@ -59,7 +57,7 @@ void SidebarResizeHandle::endDrag() {
         return;
     }
     dragging_ = false;
-    callbacks_.onEnd();
+    emit dragEnded();
 }
 
 void SidebarResizeHandle::mousePressEvent(QMouseEvent* event) {
@@ -83,9 +81,9 @@ void SidebarResizeHandle::mouseMoveEvent(QMouseEvent* event) {
             return;
         }
         dragging_ = true;
-        callbacks_.onStart();
+        emit dragStarted();
     }
-    callbacks_.onMove(displacement);
+    emit dragMoved(displacement);
 }
 
 void SidebarResizeHandle::mouseReleaseEvent(QMouseEvent* event) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPointer>
-#include <functional>
 
 #include "presentation/theme/color_bar.h"
 #include "presentation/widgets/sidebar/sidebar_side.h"
@@ -16,17 +15,9 @@ class KeyboardFocusRing;
 class SidebarResizeHandle : public ColorBar {
     Q_OBJECT
 public:
-    struct Callbacks {
-        std::function<void()> onStart;
-        std::function<void(double displacement)> onMove;
-        std::function<void()> onEnd;
-        // A width asked for by a key or an assistive tool; the sidebar clamps it.
-        std::function<void(double width)> onRequest;
-    };
-
     static constexpr double kKeyStep = 10;
 
-    SidebarResizeHandle(SidebarSide side, Callbacks callbacks, QWidget* parent);
+    SidebarResizeHandle(SidebarSide side, QWidget* parent);
     ~SidebarResizeHandle() override;
 
     // The sidebar's width and its bounds: the value the handle stands for. A change of the value
@@ -41,6 +32,14 @@ public:
     // Ends a drag where it stands: the width reached stays.
     void endDrag();
 
+signals:
+    void dragStarted();
+    // The pointer's horizontal displacement since the press, in global coordinates.
+    void dragMoved(double displacement);
+    void dragEnded();
+    // A width asked for by a key or an assistive tool; the sidebar clamps it.
+    void widthRequested(double width);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -51,7 +50,6 @@ protected:
 
 private:
     const SidebarSide side_;
-    Callbacks callbacks_;
     QPointer<KeyboardFocusRing> ring_;
     double value_ = 0;
     double minimum_ = 0;
