@@ -14,6 +14,7 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/kit/focus_ring.h"
 #include "presentation/pages/history_commands.h"
 #include "presentation/pages/page_texts.h"
 #include "presentation/theme/theme.h"
@@ -118,6 +119,8 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
       history_(scope.read(editHistoryProvider)) {
     setObjectName(QStringLiteral("fileManagerPage"));
     setWindowTitle(title_);
+    // The window's standard controls show the keyboard focus ring.
+    FocusRing::install();
 
     createCommands();
     auto* root = new QWidget(this);

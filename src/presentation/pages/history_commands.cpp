@@ -9,8 +9,8 @@
 
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
+#include "presentation/kit/accessible_announcer.h"
 #include "presentation/pages/page_texts.h"
-#include "presentation/theme/accessible_announcer.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"

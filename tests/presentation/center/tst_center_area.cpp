@@ -17,7 +17,7 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_chip.h"

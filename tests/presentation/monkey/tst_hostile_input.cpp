@@ -9,9 +9,9 @@
 
 #include "application/controllers/layout_controller.h"
 #include "domain/models/text_trimming.h"
+#include "presentation/kit/material_dialog.h"
 #include "presentation/monkey/window_driver.h"
 #include "presentation/pages/file_manager_page.h"
-#include "presentation/theme/material_dialog.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/panel_row.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "application/providers/layout_provider.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 

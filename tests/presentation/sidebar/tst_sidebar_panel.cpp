@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "presentation/theme/accessible_announcer.h"
+#include "presentation/kit/accessible_announcer.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "sidebar_harness.h"
 

@@ -17,7 +17,7 @@
 
 #include "domain/models/text_trimming.h"
 #include "presentation/kit/common_texts.h"
-#include "presentation/theme/material_dialog.h"
+#include "presentation/kit/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_strip_texts.h"
 

@@ -10,8 +10,8 @@
 #include <climits>
 #include <utility>
 
-#include "presentation/theme/drag_end_guard.h"
-#include "presentation/theme/focus_ring.h"
+#include "presentation/kit/drag_end_guard.h"
+#include "presentation/kit/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_chip_measures.h"

@@ -22,13 +22,6 @@ InlineTitleEditor::InlineTitleEditor(QWidget* keeper)
     field_->setFont(Theme::bodyMedium());
     // Titles have no length limit; Qt's default would cut a long paste at 32,767 characters.
     field_->setMaxLength(std::numeric_limits<int>::max());
-    field_->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid %2;"
-                       " border-radius: 4px; padding: 0 8px; min-height: 0px;"
-                       " selection-background-color: %3; selection-color: %4; }"
-                       "QLineEdit:focus { border: 2px solid %3; padding: 0 7px; }")
-            .arg(Theme::css(ColorRole::onSurface), Theme::css(ColorRole::outline),
-                 Theme::css(ColorRole::primary), Theme::css(ColorRole::onPrimary)));
     // The key listener around the field: it looks at every key, consumes none.
     field_->installEventFilter(this);
     connect(field_, &QLineEdit::returnPressed, this, [this]() { commit(); });

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "presentation/theme/focus_ring.h"
+#include "presentation/kit/focus_ring.h"
 
 // One ring per host. Its controls tell it when they gain and lose the focus; the ring shows
 // around the one that has it while the focus moves by keyboard (Qt's own flag for it, cleared by

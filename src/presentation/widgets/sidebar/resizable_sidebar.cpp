@@ -8,7 +8,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
-#include "presentation/theme/color_bar.h"
+#include "presentation/kit/color_bar.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
@@ -216,9 +216,7 @@ void ResizableSidebar::openAddMenu(QToolButton* button) {
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("addMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Twelve entries: compact rows instead of the usual 48 px ones.
-    menu->setStyleSheet(QStringLiteral(
-        "QMenu::item { min-height: 20px; max-height: 20px; padding: 4px 24px 4px 16px; }"));
+    // Twelve entries: the theme gives this menu compact rows instead of the usual 48 px ones.
     menu->addActions(addActions_);
     const int x = side_ == SidebarSide::left ? 0 : button->width() - menu->sizeHint().width();
     menu->popup(button->mapToGlobal(QPoint(x, button->height())));

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "presentation/kit/accessible_announcer.h"
 #include "presentation/kit/accessible_events.h"
-#include "presentation/theme/accessible_announcer.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/inline_title_editor.h"
 #include "presentation/widgets/sidebar/keyboard_focus_ring.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "presentation/kit/accessible_events.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/widgets/sidebar/keyboard_focus_ring.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_texts.h"

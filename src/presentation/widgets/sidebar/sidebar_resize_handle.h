@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "presentation/theme/color_bar.h"
+#include "presentation/kit/color_bar.h"
 #include "presentation/widgets/sidebar/sidebar_side.h"
 
 class KeyboardFocusRing;

@@ -7,7 +7,7 @@
 
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 
 using CellArithmetic::saturatingAdd;

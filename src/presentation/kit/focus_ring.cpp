@@ -1,6 +1,6 @@
 // Material's focus indicator for standard controls across the window: a ring just outside the
 // control that has the keyboard focus, shown only while the keyboard is what moves the focus.
-#include "presentation/theme/focus_ring.h"
+#include "presentation/kit/focus_ring.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

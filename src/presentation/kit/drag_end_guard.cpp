@@ -1,6 +1,6 @@
 // One rule for every drag in the window: when the release of the button may never arrive, the
 // drag ends where it stands, so the next press starts a fresh one.
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 
 #include <QCoreApplication>
 #include <QEvent>

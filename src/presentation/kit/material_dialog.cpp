@@ -1,4 +1,4 @@
-#include "presentation/theme/material_dialog.h"
+#include "presentation/kit/material_dialog.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 
 namespace {
