@@ -409,27 +409,31 @@ private slots:
     }
 
     // The ring shows around a standard control that the keyboard focused, just outside it, in
-    // the secondary colour; a press of the pointer hides it, and controls that draw their own
-    // mark never get it.
+    // the secondary colour, and is no object for a screen reader; a press of the pointer hides
+    // it, and a widget that is no standard control (it draws its own ring) never gets it.
     void focusRingFollowsTheKeyboard_data() {
         QTest::addColumn<QString>("control");
-        QTest::addColumn<bool>("ownRing");
-        QTest::newRow("button") << QStringLiteral("button") << false;
-        QTest::newRow("text field") << QStringLiteral("field") << false;
-        QTest::newRow("button with its own ring") << QStringLiteral("button") << true;
+        QTest::addColumn<bool>("ringed");
+        QTest::newRow("button") << QStringLiteral("button") << true;
+        QTest::newRow("text field") << QStringLiteral("field") << true;
+        QTest::newRow("plain widget") << QStringLiteral("plain") << false;
     }
 
     void focusRingFollowsTheKeyboard() {
         QFETCH(QString, control);
-        QFETCH(bool, ownRing);
+        QFETCH(bool, ringed);
         Host host;
         auto* panel = new QWidget(&host.window);
         panel->setGeometry(0, 100, 600, 300);
-        QWidget* target =
-            control == QLatin1String("button")
-                ? static_cast<QWidget*>(new QPushButton(QStringLiteral("押す"), panel))
-                : static_cast<QWidget*>(new QLineEdit(panel));
-        target->setProperty("paintsOwnFocusRing", ownRing);
+        QWidget* target = nullptr;
+        if (control == QLatin1String("button")) {
+            target = new QPushButton(QStringLiteral("押す"), panel);
+        } else if (control == QLatin1String("field")) {
+            target = new QLineEdit(panel);
+        } else {
+            target = new QWidget(panel);
+            target->setFocusPolicy(Qt::StrongFocus);
+        }
         target->setGeometry(100, 100, 120, 40);
         panel->show();
         QWindow* window = host.window.windowHandle();
@@ -440,13 +444,21 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), target);
 
         FocusRing* ring = panel->findChild<FocusRing*>();
-        if (ownRing) {
+        if (!ringed) {
             QVERIFY(!ring || !ring->isVisible());
             return;
         }
         QVERIFY(ring && ring->isVisible());
         QCOMPARE(ring->target(), target);
         QCOMPARE(panel->children().back(), ring);
+        // A screen reader finds the control among the panel's children, never the ring.
+        QAccessibleInterface* panelInterface = QAccessible::queryAccessibleInterface(panel);
+        QList<QObject*> accessibleChildren;
+        for (int i = 0; i < panelInterface->childCount(); ++i) {
+            accessibleChildren << panelInterface->child(i)->object();
+        }
+        QVERIFY(accessibleChildren.contains(target));
+        QVERIFY(!accessibleChildren.contains(ring));
         QCOMPARE(ring->geometry(), target->geometry().adjusted(-4, -4, 4, 4));
         QVERIFY(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
         // The ring's stroke lies in the 2 px band just outside the 2 px gap.

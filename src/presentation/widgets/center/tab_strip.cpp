@@ -30,9 +30,6 @@ constexpr int kScrollBarHeight = 3;
 // One notch of a mouse wheel scrolls this far.
 constexpr int kWheelNotch = 120;
 constexpr int kWheelStep = 48;
-// The keyboard focus ring around a chip has the window's ring measures.
-constexpr int kFocusRingWidth = FocusRing::kWidth;
-constexpr int kFocusRingGap = FocusRing::kGap;
 
 }  // namespace
 
@@ -292,10 +289,9 @@ bool TabStrip::focusTabById(const QString& id) {
         focusTab(index);
         return true;
     }
-    // The focus comes into the row on this tab, not on the active one.
+    // The focus comes into the row on this tab, not on the active one: a command put it there.
     focusedId_ = id;
-    keyboardFocus_ = true;
-    setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 
@@ -355,21 +351,12 @@ void TabStrip::keyPressEvent(QKeyEvent* event) {
 
 void TabStrip::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    switch (event->reason()) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason:
-            // Tab comes into the row on the active tab.
-            keyboardFocus_ = true;
-            focusedId_ = currentActiveId();
-            break;
-        case Qt::MouseFocusReason:
-            keyboardFocus_ = false;
-            break;
-        default:
-            // Focus handed back by a dialog or a menu keeps its tab and how it came.
-            break;
+    // Tab comes into the row on the active tab; focus handed back by a dialog or a menu, or
+    // asked for a tab by a command, keeps its tab.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        focusedId_ = currentActiveId();
     }
+    keyboardFocus_ = FocusRing::keyboardMoved(*this, event->reason(), keyboardFocus_);
     if (indexOf(focusedId_) < 0) {
         focusedId_ = activeTabId_;
     }
@@ -423,17 +410,12 @@ void TabStrip::paintEvent(QPaintEvent*) {
     if (!focused) {
         return;
     }
-    // Material's focus indicator: a ring just outside the chip, drawn here because the chip
-    // has no room outside itself; the chip's own border keeps meaning "active".
-    const int reach = kFocusRingGap + kFocusRingWidth;
+    // The window's focus ring just outside the chip, drawn here because the chip has no room
+    // outside itself; the chip's own border keeps meaning "active".
+    const int reach = FocusRing::kOutset;
     painter.setClipRect(QRect(viewport_->x() - reach, 0, viewport_->width() + 2 * reach, height()));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::color(ColorRole::secondary), kFocusRingWidth));
-    painter.setBrush(Qt::NoBrush);
-    const qreal out = kFocusRingGap + kFocusRingWidth / 2.0;
-    const QRectF chip = QRectF(focused->geometry().translated(viewport_->pos()));
-    const qreal radius = TabChipMeasures::kRadius + out;
-    painter.drawRoundedRect(chip.adjusted(-out, -out, out, out), radius, radius);
+    FocusRing::paint(painter, QRectF(focused->geometry().translated(viewport_->pos())),
+                     TabChipMeasures::kRadius);
 }
 
 // ---- Commands -----------------------------------------------------------------------------

@@ -11,9 +11,9 @@
 #include "presentation/kit/accessible_announcer.h"
 #include "presentation/kit/accessible_events.h"
 #include "presentation/kit/drag_end_guard.h"
+#include "presentation/kit/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/inline_title_editor.h"
-#include "presentation/widgets/sidebar/keyboard_focus_ring.h"
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_reorder_drag.h"
 #include "presentation/widgets/sidebar/panel_row.h"
@@ -74,7 +74,7 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
     connect(drag_, &PanelReorderDrag::dropped, this, &SidebarPanel::drop);
     // The row drag ends, dropping nothing, when its release may never come.
     new DragEndGuard(this, [this]() { drag_->end(); });
-    ring_ = new KeyboardFocusRing(content_, SidebarMeasures::kRowRadius);
+    ring_ = new FocusRing(content_, SidebarMeasures::kRowRadius);
     announcer_ = new AccessibleAnnouncer(this);
 }
 
@@ -233,11 +233,16 @@ PanelRow* SidebarPanel::makeRow(const QString& id) {
     });
     connect(row, &PanelRow::moveRequested, this, [this, row](int by) { step(row, by); });
     connect(row, &PanelRow::focusEntered, this, [this, row](Qt::FocusReason reason) {
-        const int outset = KeyboardFocusRing::kGap + KeyboardFocusRing::kWidth;
-        scroll_->ensureWidgetVisible(row, 0, outset);
-        ring_->focusEntered(row, reason);
+        scroll_->ensureWidgetVisible(row, 0, FocusRing::kOutset);
+        if (FocusRing::keyboardMoved(*row, reason)) {
+            ring_->setTarget(row);
+        }
     });
-    connect(row, &PanelRow::focusLeft, ring_, [this, row]() { ring_->focusLeft(row); });
+    connect(row, &PanelRow::focusLeft, ring_, [this, row]() {
+        if (ring_->target() == row) {
+            ring_->setTarget(nullptr);
+        }
+    });
     connect(row, &PanelRow::dragPressed, drag_,
             [this, row](QPointF global) { drag_->press(row, global); });
     connect(row, &PanelRow::dragMoved, drag_,

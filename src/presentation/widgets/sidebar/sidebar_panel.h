@@ -12,7 +12,7 @@
 
 class AccessibleAnnouncer;
 class InlineTitleEditor;
-class KeyboardFocusRing;
+class FocusRing;
 class PanelColumnLayout;
 class PanelReorderDrag;
 class PanelRow;
@@ -68,7 +68,7 @@ private:
     PanelColumnLayout* column_ = nullptr;
     InlineTitleEditor* editor_ = nullptr;
     PanelReorderDrag* drag_ = nullptr;
-    KeyboardFocusRing* ring_ = nullptr;
+    FocusRing* ring_ = nullptr;
     QPointer<QWidget> tabPredecessor_;
     QPixmap handlePixmap_;
     QHash<QString, PanelRow*> rows_;

@@ -10,7 +10,7 @@
 
 #include "presentation/kit/accessible_events.h"
 #include "presentation/kit/drag_end_guard.h"
-#include "presentation/widgets/sidebar/keyboard_focus_ring.h"
+#include "presentation/kit/focus_ring.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_texts.h"
 
@@ -123,20 +123,18 @@ void SidebarResizeHandle::keyPressEvent(QKeyEvent* event) {
 void SidebarResizeHandle::focusInEvent(QFocusEvent* event) {
     // The ring is drawn by the window, since the handle is thinner than the ring's gap and lies
     // on the sidebar's edge.
-    QWidget* host = window();
-    KeyboardFocusRing* ring = ring_.data();
-    if (!ring || ring->parentWidget() != host) {
-        delete ring;
-        ring = new KeyboardFocusRing(host, 0);
-        ring_ = ring;
+    if (FocusRing::keyboardMoved(*this, event->reason())) {
+        if (!ring_) {
+            ring_ = new FocusRing(window(), 0);
+        }
+        ring_->setTarget(this, window());
     }
-    ring->focusEntered(this, event->reason());
     ColorBar::focusInEvent(event);
 }
 
 void SidebarResizeHandle::focusOutEvent(QFocusEvent* event) {
-    if (KeyboardFocusRing* ring = ring_.data()) {
-        ring->focusLeft(this);
+    if (FocusRing* ring = ring_.data()) {
+        ring->setTarget(nullptr);
     }
     ColorBar::focusOutEvent(event);
 }

@@ -7,7 +7,7 @@
 #include "presentation/kit/color_bar.h"
 #include "presentation/widgets/sidebar/sidebar_side.h"
 
-class KeyboardFocusRing;
+class FocusRing;
 
 // Displacements are measured in global coordinates: the strip moves while the sidebar follows
 // the pointer, so local positions would drift. A drag whose release never comes ends when the
@@ -50,7 +50,7 @@ protected:
 
 private:
     const SidebarSide side_;
-    QPointer<KeyboardFocusRing> ring_;
+    QPointer<FocusRing> ring_;
     double value_ = 0;
     double minimum_ = 0;
     double maximum_ = 0;
