@@ -17,15 +17,13 @@ public:
             controller_.addLeftSidebarItem(
                 kAllSidebarSectionTypes.at(static_cast<std::size_t>(i % 12)));
         }
-        SidebarPanelConfig config;
-        config.items = controller_.state()->leftSidebarItems;
-        config.onMove = [this](qsizetype from, qsizetype to) {
-            controller_.moveLeftSidebarItem(from, to);
-        };
-        config.onRename = [this](const QString& id, const QString& text) {
-            controller_.renameLeftSidebarItem(id, text);
-        };
-        panel_.setConfig(std::move(config));
+        QObject::connect(&panel_, &SidebarPanel::moveRequested, &controller_,
+                         &LayoutController::moveLeftSidebarItem);
+        QObject::connect(&panel_, &SidebarPanel::renameRequested, &controller_,
+                         [this](const QString& id, const QString& text) {
+                             controller_.renameLeftSidebarItem(id, text);
+                         });
+        panel_.setItems(controller_.state()->leftSidebarItems);
         panel_.resize(300, 800);
         panel_.show();
         QCoreApplication::processEvents();

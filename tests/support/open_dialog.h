@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "presentation/theme/material_dialog.h"
+#include "presentation/kit/material_dialog.h"
 
 namespace TestSupport {
 

@@ -8,7 +8,7 @@
 #ifdef FM_GUARD_ATSPI_REQUESTS
 #include "presentation/pages/atspi_request_guard.h"
 #endif
-#include "presentation/theme/material_dialog_accessibility.h"
+#include "presentation/kit/material_dialog_accessibility.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"

@@ -14,7 +14,9 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/kit/focus_ring.h"
 #include "presentation/pages/history_commands.h"
+#include "presentation/pages/page_texts.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -78,28 +80,30 @@ void moveIfInRange(LayoutController& layout, const SidebarCommands& c, qsizetype
     (layout.*c.move)(from, to);
 }
 
-ResizableSidebarConfig sidebarConfig(LayoutController& layout, const SidebarCommands& c,
-                                     bool isVisible, double width, SidebarItemList items) {
+ResizableSidebarConfig sidebarConfig(bool isVisible, double width, SidebarItemList items) {
     return ResizableSidebarConfig{
         .isVisible = isVisible,
         .width = width,
         .minWidth = LayoutState::kMinSidebarWidth,
         .maxWidth = LayoutState::kMaxSidebarWidth,
-        .onToggle = [&layout, c]() { (layout.*c.toggle)(); },
-        .onWidthChanged = [&layout, c](double newWidth) { (layout.*c.setWidth)(newWidth); },
-        .sectionTypes = {kAllSidebarSectionTypes.begin(), kAllSidebarSectionTypes.end()},
-        .onAddSection = [&layout, c](SidebarSectionType type) { (layout.*c.add)(type); },
-        .panel =
-            SidebarPanelConfig{
-                .items = std::move(items),
-                .onMove = [&layout, c](qsizetype from,
-                                       qsizetype to) { moveIfInRange(layout, c, from, to); },
-                .onRemove = [&layout, c](const QString& id) { (layout.*c.remove)(id); },
-                .onRename = [&layout, c](const QString& id,
-                                         const QString& text) { (layout.*c.rename)(id, text); },
-            },
+        .items = std::move(items),
         .collapsedWidth = FileManagerPage::kCollapsedSidebarWidth,
     };
+}
+
+// Binds a sidebar's requests to its side's commands, once for the sidebar's life.
+void bindSidebar(ResizableSidebar& sidebar, LayoutController& layout, const SidebarCommands& c) {
+    LayoutController* target = &layout;
+    QObject::connect(&sidebar, &ResizableSidebar::toggleRequested, target, c.toggle);
+    QObject::connect(&sidebar, &ResizableSidebar::widthRequested, target, c.setWidth);
+    QObject::connect(&sidebar, &ResizableSidebar::addRequested, target, c.add);
+    QObject::connect(
+        &sidebar, &ResizableSidebar::moveRequested, target,
+        [target, c](qsizetype from, qsizetype to) { moveIfInRange(*target, c, from, to); });
+    QObject::connect(&sidebar, &ResizableSidebar::removeRequested, target, c.remove);
+    QObject::connect(
+        &sidebar, &ResizableSidebar::renameRequested, target,
+        [target, c](const QString& id, const QString& text) { (target->*c.rename)(id, text); });
 }
 
 }  // namespace
@@ -115,6 +119,8 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
       history_(scope.read(editHistoryProvider)) {
     setObjectName(QStringLiteral("fileManagerPage"));
     setWindowTitle(title_);
+    // The window's standard controls show the keyboard focus ring.
+    FocusRing::install();
 
     createCommands();
     auto* root = new QWidget(this);
@@ -124,6 +130,8 @@ FileManagerPage::FileManagerPage(ProviderScope& scope, QString title, QWidget* p
     column->setSpacing(0);
     column->addWidget(buildTopBar());
     column->addWidget(buildBody(), 1);
+    historyCommands_ = new HistoryCommands(*this, *centerArea_, *leftSidebar_, *rightSidebar_,
+                                           history_, workspace_);
     setCentralWidget(root);
     root->installEventFilter(this);
     // The window starts with the focus on the page itself, so no control shows a focus ring
@@ -156,40 +164,38 @@ void FileManagerPage::createCommands() {
     // The strip is looked up when a key fires, since the commands are made before the body.
     const auto strip = [this]() -> TabStrip& { return *centerArea_->tabStrip(); };
     barCommands_ = {
-        addCommand(QStringLiteral("コンテンツ追加（2x2）"), QStringLiteral("add_box_outlined"), {},
+        addCommand(PageTexts::addContent(), QStringLiteral("add_box_outlined"), {},
                    [&workspace]() { workspace.addDefaultItem(); }),
-        addCommand(QStringLiteral("新規タブ"), QStringLiteral("add"),
-                   {QKeySequence(Qt::CTRL | Qt::Key_T)}, [&layout]() { layout.addTab(); }),
-        addCommand(QStringLiteral("縦分割"), QStringLiteral("view_column"), {},
+        addCommand(PageTexts::newTab(), QStringLiteral("add"), {QKeySequence(Qt::CTRL | Qt::Key_T)},
+                   [&layout]() { layout.addTab(); }),
+        addCommand(PageTexts::splitVertical(), QStringLiteral("view_column"), {},
                    [&layout]() { layout.splitVertical(); }),
-        addCommand(QStringLiteral("横分割"), QStringLiteral("view_stream"), {},
+        addCommand(PageTexts::splitHorizontal(), QStringLiteral("view_stream"), {},
                    [&layout]() { layout.splitHorizontal(); }),
-        addCommand(QStringLiteral("分割解除（1画面へ）"), QStringLiteral("crop_free"), {},
+        addCommand(PageTexts::resetSplit(), QStringLiteral("crop_free"), {},
                    [&layout]() { layout.resetSplit(); }),
     };
-    addCommand(QStringLiteral("タブを閉じる"), {}, {QKeySequence(Qt::CTRL | Qt::Key_W)},
+    addCommand(TabStripTexts::closeTab(), {}, {QKeySequence(Qt::CTRL | Qt::Key_W)},
                [strip]() { strip().closeActiveTab(); });
-    addCommand(QStringLiteral("タブのリネーム"), {}, {QKeySequence(Qt::Key_F2)},
+    addCommand(TabStripTexts::renameTab(), {}, {QKeySequence(Qt::Key_F2)},
                [strip]() { strip().renameActiveTab(); });
-    addCommand(QStringLiteral("次のタブ"), {}, {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
+    addCommand(PageTexts::nextTab(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Tab)},
                [strip]() { strip().activateNext(); });
     // Shift+Tab arrives as Backtab on most platforms.
-    addCommand(QStringLiteral("前のタブ"), {},
+    addCommand(PageTexts::previousTab(), {},
                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                [strip]() { strip().activatePrevious(); });
 
-    historyCommands_ = new HistoryCommands(*this, history_, workspace_);
-    HistoryCommands* history = historyCommands_;
-    undo_ = addCommand(HistoryCommands::undoText(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                       [history]() { history->undo(); });
+    // The history's commands act on the areas, which the body makes after the actions.
+    undo_ = addCommand(PageTexts::undo(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                       [this]() { historyCommands_->undo(); });
     redo_ = addCommand(
-        HistoryCommands::redoText(), {},
+        PageTexts::redo(), {},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-        [history]() { history->redo(); });
-    reopen_ = addCommand(HistoryCommands::reopenText(), {},
-                         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
-                         [history]() { history->reopen(); });
+        [this]() { historyCommands_->redo(); });
+    reopen_ = addCommand(PageTexts::reopen(), {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T)},
+                         [this]() { historyCommands_->reopen(); });
     undo_->setObjectName(QStringLiteral("command_undo"));
     redo_->setObjectName(QStringLiteral("command_redo"));
     reopen_->setObjectName(QStringLiteral("command_reopen"));
@@ -238,6 +244,8 @@ QWidget* FileManagerPage::buildBody() {
     rightSidebar_ = new ResizableSidebar(SidebarSide::right, body);
     rightSidebar_->setObjectName(QStringLiteral("rightSidebar"));
     centerArea_ = new CenterArea(scope_, body);
+    bindSidebar(*leftSidebar_, layout_, kLeftCommands);
+    bindSidebar(*rightSidebar_, layout_, kRightCommands);
 
     row->addWidget(leftSidebar_);
     row->addWidget(centerArea_, 1);
@@ -320,13 +328,12 @@ void FileManagerPage::sync() {
     }
     shown_ = state;
     syncSidebars(*state);
-    emit synced();
 }
 
-// Passes each side's values down, bound to that side's commands; the sidebars update in place.
+// Passes each side's values down; the sidebars update in place.
 void FileManagerPage::syncSidebars(const LayoutState& state) {
-    leftSidebar_->setConfig(sidebarConfig(layout_, kLeftCommands, state.isLeftSidebarVisible,
-                                          state.leftSidebarWidth, state.leftSidebarItems));
-    rightSidebar_->setConfig(sidebarConfig(layout_, kRightCommands, state.isRightSidebarVisible,
-                                           state.rightSidebarWidth, state.rightSidebarItems));
+    leftSidebar_->setConfig(
+        sidebarConfig(state.isLeftSidebarVisible, state.leftSidebarWidth, state.leftSidebarItems));
+    rightSidebar_->setConfig(sidebarConfig(state.isRightSidebarVisible, state.rightSidebarWidth,
+                                           state.rightSidebarItems));
 }

@@ -33,10 +33,6 @@ public:
     ResizableSidebar* rightSidebar() const { return rightSidebar_; }
     HistoryCommands* historyCommands() const { return historyCommands_; }
 
-signals:
-    // A new layout state has been passed down.
-    void synced();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;

@@ -9,63 +9,24 @@
 
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
-#include "presentation/pages/file_manager_page.h"
-#include "presentation/theme/accessible_announcer.h"
+#include "presentation/kit/accessible_announcer.h"
+#include "presentation/pages/page_texts.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 
-HistoryCommands::HistoryCommands(FileManagerPage& page, EditHistory& history,
+HistoryCommands::HistoryCommands(QWidget& window, CenterArea& center, ResizableSidebar& left,
+                                 ResizableSidebar& right, EditHistory& history,
                                  WorkspaceController& workspace)
-    : QObject(&page),
-      page_(page),
+    : QObject(&window),
+      center_(center),
+      left_(left),
+      right_(right),
       history_(history),
       workspace_(workspace),
-      announcer_(new AccessibleAnnouncer(&page)) {
+      announcer_(new AccessibleAnnouncer(&window)) {
     announcer_->setObjectName(QStringLiteral("historyAnnouncer"));
-}
-
-QString HistoryCommands::undoText() {
-    return QStringLiteral("元に戻す");
-}
-
-QString HistoryCommands::redoText() {
-    return QStringLiteral("やり直し");
-}
-
-QString HistoryCommands::reopenText() {
-    return QStringLiteral("閉じたタブを開く");
-}
-
-QString HistoryCommands::stepName(EditStepKind kind) {
-    switch (kind) {
-        case EditStepKind::addTab:
-            return QStringLiteral("タブの追加");
-        case EditStepKind::closeTab:
-            return QStringLiteral("タブを閉じる");
-        case EditStepKind::renameTab:
-            return QStringLiteral("タブのリネーム");
-        case EditStepKind::reopenTab:
-            return reopenText();
-        case EditStepKind::addPanel:
-            return QStringLiteral("パネルの追加");
-        case EditStepKind::removePanel:
-            return QStringLiteral("パネルの削除");
-        case EditStepKind::renamePanel:
-            return QStringLiteral("パネルのリネーム");
-        case EditStepKind::movePanel:
-            return QStringLiteral("パネルの移動");
-        case EditStepKind::addItem:
-            return QStringLiteral("アイテムの追加");
-        case EditStepKind::moveItem:
-            return QStringLiteral("アイテムの移動");
-        case EditStepKind::resizeItem:
-            return QStringLiteral("アイテムのサイズ変更");
-        case EditStepKind::other:
-            break;
-    }
-    return QStringLiteral("変更");
 }
 
 bool HistoryCommands::keysBelongElsewhere() {
@@ -82,7 +43,7 @@ void HistoryCommands::undo() {
         return;
     }
     if (const auto outcome = history_.undo()) {
-        showLater(*outcome, undoText());
+        showLater(*outcome, PageTexts::undo());
     }
 }
 
@@ -91,7 +52,7 @@ void HistoryCommands::redo() {
         return;
     }
     if (const auto outcome = history_.redo()) {
-        showLater(*outcome, redoText());
+        showLater(*outcome, PageTexts::redo());
     }
 }
 
@@ -100,7 +61,7 @@ void HistoryCommands::reopen() {
         return;
     }
     if (const auto outcome = history_.reopenClosedTab()) {
-        showLater(*outcome, reopenText());
+        showLater(*outcome, PageTexts::reopen());
     }
 }
 
@@ -114,9 +75,9 @@ void HistoryCommands::show(const EditOutcome& outcome, const QString& verb) {
     if (focus(outcome)) {
         return;
     }
-    announcer_->announce(outcome.kind == EditStepKind::reopenTab && verb == reopenText()
+    announcer_->announce(outcome.kind == EditStepKind::reopenTab && verb == PageTexts::reopen()
                              ? verb
-                             : verb + QStringLiteral(": ") + stepName(outcome.kind));
+                             : verb + QStringLiteral(": ") + PageTexts::stepName(outcome.kind));
 }
 
 // The focus goes to what the step put back or changed, where that shows without changing
@@ -129,18 +90,18 @@ bool HistoryCommands::focus(const EditOutcome& outcome) {
     const QString& id = *outcome.shownId;
     switch (outcome.list) {
         case EditList::tabs:
-            return page_.centerArea()->tabStrip()->focusTabById(id);
+            return center_.tabStrip()->focusTabById(id);
         case EditList::leftPanels:
         case EditList::rightPanels: {
             const bool left = outcome.list == EditList::leftPanels;
-            SidebarPanel* panel = (left ? page_.leftSidebar() : page_.rightSidebar())->panel();
+            SidebarPanel* panel = (left ? left_ : right_).panel();
             return panel && panel->focusRow(id);
         }
         case EditList::items:
             if (workspace_.state()->activeItemId != id) {
                 return false;
             }
-            page_.centerArea()->workspaceView()->setFocus(Qt::ShortcutFocusReason);
+            center_.workspaceView()->setFocus(Qt::ShortcutFocusReason);
             return true;
     }
     return false;

@@ -9,21 +9,18 @@
 #include "application/history/edit_outcome.h"
 
 class AccessibleAnnouncer;
+class CenterArea;
 class EditHistory;
-class FileManagerPage;
+class ResizableSidebar;
+class QWidget;
 class WorkspaceController;
 
 class HistoryCommands : public QObject {
     Q_OBJECT
 public:
-    HistoryCommands(FileManagerPage& page, EditHistory& history, WorkspaceController& workspace);
-
-    // The actions' texts, also the first word of what is spoken.
-    static QString undoText();
-    static QString redoText();
-    static QString reopenText();
-    // What the spoken line calls a step: short, and the same words everywhere.
-    static QString stepName(EditStepKind kind);
+    // `window` holds what is spoken; the areas are where the focus goes after a step.
+    HistoryCommands(QWidget& window, CenterArea& center, ResizableSidebar& left,
+                    ResizableSidebar& right, EditHistory& history, WorkspaceController& workspace);
 
     void undo();
     void redo();
@@ -39,7 +36,9 @@ private:
     void show(const EditOutcome& outcome, const QString& verb);
     bool focus(const EditOutcome& outcome);
 
-    FileManagerPage& page_;
+    CenterArea& center_;
+    ResizableSidebar& left_;
+    ResizableSidebar& right_;
     EditHistory& history_;
     WorkspaceController& workspace_;
     AccessibleAnnouncer* announcer_;

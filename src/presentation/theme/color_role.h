@@ -25,4 +25,6 @@ enum class ColorRole {
     error,
     // Behind dialogs, at 32 % opacity.
     scrim,
+    // The grid workspace's lines: a white veil over the surface, drawn at a low opacity.
+    gridLine,
 };

@@ -9,8 +9,6 @@
 #include <QSvgRenderer>
 #include <memory>
 
-#include "presentation/theme/focus_ring.h"
-
 namespace {
 
 QRgb rgbOf(ColorRole role) {
@@ -59,6 +57,8 @@ QRgb rgbOf(ColorRole role) {
             return 0xF2B8B5;
         case ColorRole::scrim:
             return 0x000000;
+        case ColorRole::gridLine:
+            return 0xFFFFFF;
     }
     return 0xFF00FF;
 }
@@ -244,7 +244,6 @@ void Theme::apply(QApplication& app) {
     app.setPalette(p);
     app.setFont(bodyMedium());
     app.setStyleSheet(styleSheet());
-    FocusRing::install();
 }
 
 QColor Theme::stateLayer(ColorRole base, ColorRole content, double opacity) {
@@ -268,6 +267,7 @@ QMenu { background: %surfaceContainer; color: %onSurface; border-radius: 4px; pa
 QMenu::item { min-height: 48px; max-height: 48px; padding: 0 12px; }
 QMenu::item:selected { background: %onSurface@0.08; }
 QMenu::separator { height: 1px; background: %outlineVariant; margin: 8px 0; }
+QMenu#addMenu::item { min-height: 20px; max-height: 20px; padding: 4px 24px 4px 16px; }
 QToolButton[iconButton="true"] { border: none; border-radius: 20px; background: transparent; }
 QToolButton[iconButton="true"]:hover { background: %onSurfaceVariant@0.08; }
 QToolButton[iconButton="true"]:pressed { background: %onSurfaceVariant@0.12; }
@@ -288,6 +288,8 @@ QLineEdit { background: transparent; color: %onSurface; border: 1px solid %outli
     selection-background-color: %primary; selection-color: %onPrimary; }
 QLineEdit:hover { border-color: %onSurface; }
 QLineEdit:focus { border: 2px solid %primary; padding: 0 14px; }
+QLineEdit#titleEditor { border: 1px solid %outline; padding: 0 8px; min-height: 0px; }
+QLineEdit#titleEditor:focus { border: 2px solid %primary; padding: 0 7px; }
 QFrame#dialogCard { background: %surfaceContainerHigh; border-radius: 28px; }
 QLabel#dialogTitle { color: %onSurface; }
 QLabel#dialogMessage { color: %onSurfaceVariant; }

@@ -17,10 +17,11 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_chip.h"
+#include "presentation/widgets/center/tab_chip_measures.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
@@ -279,7 +280,7 @@ private slots:
             QCOMPARE(static_cast<TabChip*>(widget)->tab()->title, titles[i]);
             QCOMPARE(closeIcon(widget)->isVisible(), canClose);
             if (i > 0) {
-                QCOMPARE(widget->x(), chips[i - 1]->geometry().right() + 1 + TabStrip::kChipGap);
+                QCOMPARE(widget->x(), chips[i - 1]->geometry().right() + 1 + TabChipMeasures::kGap);
             }
             // The label is never cut: the chip is wider than the text.
             QVERIFY(widget->width() > QFontMetrics(Theme::tabLabel()).horizontalAdvance(titles[i]));
@@ -667,7 +668,7 @@ private slots:
         QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
         // The new, active tab is scrolled into view at the end of the row.
         QCOMPARE(static_cast<TabChip*>(chips.back())->tab()->title, QStringLiteral("Tab 10000"));
-        QCOMPARE(chips.back()->property("active").toBool(), true);
+        QVERIFY(static_cast<TabChip*>(chips.back())->isActive());
         QCOMPARE(TabStripChips(*strip()).scrollBar()->value(),
                  TabStripChips(*strip()).scrollBar()->maximum());
         QVERIFY(TabStripChips(*strip()).scrollBar()->isVisible());

@@ -90,10 +90,13 @@ void TabTapGestureTest::gestures() {
     QFETCH(QString, expected);
 
     QStringList log;
-    TabTapGesture gesture(
-        [&log](const TabModelPtr& t) { log.append(QStringLiteral("tap:") + t->title); },
-        [&log](const TabModelPtr& t) { log.append(QStringLiteral("double:") + t->title); },
-        nullptr);
+    TabTapGesture gesture;
+    QObject::connect(&gesture, &TabTapGesture::tapped, [&log](const TabModelPtr& t) {
+        log.append(QStringLiteral("tap:") + t->title);
+    });
+    QObject::connect(&gesture, &TabTapGesture::doubleTapped, [&log](const TabModelPtr& t) {
+        log.append(QStringLiteral("double:") + t->title);
+    });
     for (const QString& step : script.split(QLatin1Char(' '))) {
         const QString action = step.section(QLatin1Char(':'), 0, 0);
         const QString name = step.section(QLatin1Char(':'), 1);

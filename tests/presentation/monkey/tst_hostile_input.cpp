@@ -9,11 +9,12 @@
 
 #include "application/controllers/layout_controller.h"
 #include "domain/models/text_trimming.h"
+#include "presentation/kit/material_dialog.h"
 #include "presentation/monkey/window_driver.h"
 #include "presentation/pages/file_manager_page.h"
-#include "presentation/theme/material_dialog.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
@@ -138,7 +139,7 @@ void TstHostileInput::panelRename() {
     SidebarPanel* panel = driver.sidebar(true).panel();
     QWidget* row = panel->findChildren<QWidget*>(QStringLiteral("panelRow")).front();
     for (QWidget* candidate : panel->findChildren<QWidget*>(QStringLiteral("panelRow"))) {
-        if (candidate->property("panelId").toString() == first->id) {
+        if (static_cast<PanelRow*>(candidate)->id() == first->id) {
             row = candidate;
         }
     }

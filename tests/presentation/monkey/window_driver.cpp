@@ -29,16 +29,19 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "domain/models/grid_spec.h"
+#include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_page.h"
-#include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_chip.h"
+#include "presentation/widgets/center/tab_chip_measures.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
@@ -862,7 +865,7 @@ std::optional<QString> WindowDriver::checkTabs() const {
     QStringList names;
     for (QWidget* chip : chips) {
         names << shortened(chipTitle(chip)) +
-                     (chip->property("active").toBool() ? QStringLiteral("*") : QString());
+                     (static_cast<TabChip*>(chip)->isActive() ? QStringLiteral("*") : QString());
         if (!chip->isVisible()) {
             return QStringLiteral("tabs: a chip in view is hidden");
         }
@@ -874,7 +877,7 @@ std::optional<QString> WindowDriver::checkTabs() const {
         }
         for (qsizetype j = 0; j < chips.size(); ++j) {
             const TabModel& tab = *tabs[first + static_cast<size_t>(j)];
-            const bool highlighted = chips[j]->property("active").toBool();
+            const bool highlighted = static_cast<TabChip*>(chips[j])->isActive();
             if (chipTitle(chips[j]) != tab.title || highlighted != (tab.id == state.activeTabId)) {
                 return false;
             }
@@ -914,19 +917,20 @@ std::optional<QString> WindowDriver::checkTabs() const {
                 .arg(canClose ? QStringLiteral("missing") : QStringLiteral("shown"))
                 .arg(tabs.size());
         }
-        if (j > 0 && chip->x() != chips[j - 1]->geometry().right() + 1 + TabStrip::kChipGap) {
+        if (j > 0 && chip->x() != chips[j - 1]->geometry().right() + 1 + TabChipMeasures::kGap) {
             return QStringLiteral("tabs: gap before chip %1 is not %2")
                 .arg(shortened(title))
-                .arg(TabStrip::kChipGap);
+                .arg(TabChipMeasures::kGap);
         }
     }
     // The chips in view cover the viewport: none missing at either end.
-    if (chips.front()->x() > TabStrip::kChipGap && *first > 0) {
+    if (chips.front()->x() > TabChipMeasures::kGap && *first > 0) {
         return QStringLiteral("tabs: a chip is missing before %1").arg(describe(names));
     }
     const size_t last = *first + static_cast<size_t>(chips.size()) - 1;
     // The next chip starts a gap after the last one; it is missing if that start is in view.
-    if (viewport && chips.back()->geometry().right() + 1 + TabStrip::kChipGap < viewport->width() &&
+    if (viewport &&
+        chips.back()->geometry().right() + 1 + TabChipMeasures::kGap < viewport->width() &&
         last + 1 < tabs.size()) {
         return QStringLiteral(
                    "tabs: a chip is missing after %1 (last ends at %2, view %3, strip %4)")
@@ -1018,7 +1022,7 @@ std::optional<QString> WindowDriver::checkSidebar(bool left) const {
         }
         return std::nullopt;
     }
-    const int expectedWidth = qRound(width) + ResizableSidebar::kHandleWidth;
+    const int expectedWidth = qRound(width) + SidebarMeasures::kHandleWidth;
     if (!panel || rail->isVisible() || side.width() != expectedWidth) {
         return QStringLiteral("%1 sidebar: expanded %2 wide, should be %3")
             .arg(name)
@@ -1029,7 +1033,7 @@ std::optional<QString> WindowDriver::checkSidebar(bool left) const {
     QStringList shownIds;
     QStringList stateIds;
     for (QWidget* row : rows) {
-        shownIds << row->property("panelId").toString();
+        shownIds << static_cast<PanelRow*>(row)->id();
     }
     for (const SidebarItemPtr& item : *items) {
         stateIds << item->id;
@@ -1041,7 +1045,7 @@ std::optional<QString> WindowDriver::checkSidebar(bool left) const {
               all.end());
     std::sort(all.begin(), all.end(), [](QWidget* x, QWidget* y) { return x->y() < y->y(); });
     for (QWidget* row : all) {
-        allIds << row->property("panelId").toString();
+        allIds << static_cast<PanelRow*>(row)->id();
     }
     if (allIds != stateIds) {
         return QStringLiteral("%1 sidebar: rows %2, panels %3")

@@ -2,7 +2,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <limits>
@@ -11,10 +10,10 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
-#include "presentation/theme/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -114,7 +113,8 @@ private slots:
         QCOMPARE(right->x(), center->geometry().right() + 1);
         QCOMPARE(right->geometry().right() + 1, page().width());
         QCOMPARE(TabStripChips(*center->tabStrip()).visibleChips().size(), 1);
-        QCOMPARE(TabStripChips(*center->tabStrip()).tabs()->front()->title, QStringLiteral("Tab 1"));
+        QCOMPARE(TabStripChips(*center->tabStrip()).tabs()->front()->title,
+                 QStringLiteral("Tab 1"));
     }
 
     // Each sidebar is bound to its own side's commands: opening, resizing and adding on one side
@@ -213,7 +213,7 @@ private slots:
         };
         auto* sidebar = page().findChild<ResizableSidebar*>(left ? QStringLiteral("leftSidebar")
                                                                  : QStringLiteral("rightSidebar"));
-        sidebar->config().panel.onMove(index(from), index(to));
+        emit sidebar->moveRequested(index(from), index(to));
         const LayoutStatePtr after = layout().state();
         if (!moves) {
             QCOMPARE(after, before);
@@ -259,7 +259,6 @@ private slots:
 
         const LayoutStatePtr layoutBefore = layout().state();
         const WorkspaceStatePtr workspaceBefore = workspace().state();
-        QSignalSpy synced(&page(), &FileManagerPage::synced);
         QTest::mouseClick(page().windowHandle(), Qt::LeftButton, {},
                           button->mapTo(&page(), button->rect().center()));
         settle();
@@ -267,8 +266,6 @@ private slots:
         // One press, one command: exactly one new state in the store it belongs to.
         QCOMPARE(layout().state() != layoutBefore, changesLayout);
         QCOMPARE(workspace().state() != workspaceBefore, !changesLayout);
-        // The page follows the layout state, never the workspace state.
-        QCOMPARE(synced.count(), changesLayout ? 1 : 0);
         if (icon == QLatin1String("add")) {
             QCOMPARE(tabTitles(), (QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 2")}));
             QCOMPARE(layout().state()->activeTabId, layout().state()->tabs->back()->id);
@@ -279,15 +276,6 @@ private slots:
         if (icon == QLatin1String("view_column") || icon == QLatin1String("view_stream")) {
             QVERIFY(layout().state()->paneRoot != layoutBefore->paneRoot);
         }
-    }
-
-    void manyStatesBeforeAFrameSyncOnce() {
-        QSignalSpy synced(&page(), &FileManagerPage::synced);
-        layout().addTab();
-        layout().toggleLeftSidebar();
-        layout().splitVertical();
-        settle();
-        QCOMPARE(synced.count(), 1);
     }
 
     void keyboardShortcuts_data() {

@@ -15,12 +15,13 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/kit/accessible_announcer.h"
+#include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/pages/history_commands.h"
-#include "presentation/theme/accessible_announcer.h"
-#include "presentation/theme/material_dialog.h"
+#include "presentation/pages/page_texts.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_chip.h"
@@ -128,9 +129,9 @@ private slots:
         QAction* redo = action(QStringLiteral("redo"));
         QAction* reopen = action(QStringLiteral("reopen"));
         QVERIFY(undo && redo && reopen);
-        QCOMPARE(undo->text(), HistoryCommands::undoText());
-        QCOMPARE(redo->text(), HistoryCommands::redoText());
-        QCOMPARE(reopen->text(), HistoryCommands::reopenText());
+        QCOMPARE(undo->text(), PageTexts::undo());
+        QCOMPARE(redo->text(), PageTexts::redo());
+        QCOMPARE(reopen->text(), PageTexts::reopen());
         QCOMPARE(undo->shortcuts(), QList<QKeySequence>{kUndo});
         QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{kRedo, kRedoY}));
         QCOMPARE(reopen->shortcuts(), QList<QKeySequence>{kReopen});

@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QTest>
 
 #include "application/providers/layout_provider.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 
@@ -30,11 +31,13 @@ SidebarHarness::SidebarHarness()
     row->addStretch(1);
     row->addWidget(right_);
     resize(1200, 700);
+    bind(SidebarSide::left);
+    bind(SidebarSide::right);
     rebuild();
 }
 
 SidebarHarness::~SidebarHarness() {
-    // The sidebars hold callbacks into the controller: they go before the scope does.
+    // The sidebars are bound to the controller: they go before the scope does.
     delete left_;
     delete right_;
 }
@@ -74,43 +77,66 @@ void SidebarHarness::rebuild() {
     right_->setConfig(configFor(SidebarSide::right));
 }
 
-ResizableSidebarConfig SidebarHarness::configFor(SidebarSide side) {
+ResizableSidebarConfig SidebarHarness::configFor(SidebarSide side) const {
     const LayoutState& s = state();
     const bool left = side == SidebarSide::left;
-    const QString name = sideName(side);
-    LayoutController& c = controller_;
     ResizableSidebarConfig config;
     config.isVisible = left ? s.isLeftSidebarVisible : s.isRightSidebarVisible;
     config.width = left ? s.leftSidebarWidth : s.rightSidebarWidth;
     config.minWidth = 180;
     config.maxWidth = 500;
-    config.onToggle = [this, left, name, &c]() {
-        log << QStringLiteral("toggle") + name;
-        left ? c.toggleLeftSidebar() : c.toggleRightSidebar();
-    };
-    config.onWidthChanged = [this, left, name, &c](double width) {
-        log << QStringLiteral("width%1(%2)").arg(name).arg(width);
-        left ? c.setLeftSidebarWidth(width) : c.setRightSidebarWidth(width);
-    };
-    config.sectionTypes.assign(kAllSidebarSectionTypes.begin(), kAllSidebarSectionTypes.end());
-    config.onAddSection = [this, left, name, &c](SidebarSectionType type) {
-        log << QStringLiteral("add%1(%2)").arg(name, SidebarSectionTypeLabel::title(type));
-        left ? c.addLeftSidebarItem(type) : c.addRightSidebarItem(type);
-    };
-    config.panel.items = left ? s.leftSidebarItems : s.rightSidebarItems;
-    config.panel.onMove = [this, left, name, &c](qsizetype oldIndex, qsizetype newIndex) {
-        log << QStringLiteral("move%1(%2,%3)").arg(name).arg(oldIndex).arg(newIndex);
-        left ? c.moveLeftSidebarItem(oldIndex, newIndex)
-             : c.moveRightSidebarItem(oldIndex, newIndex);
-    };
-    config.panel.onRemove = [this, left, name, &c](const QString& id) {
-        log << QStringLiteral("remove%1(%2)").arg(name, id);
-        left ? c.removeLeftSidebarItem(id) : c.removeRightSidebarItem(id);
-    };
-    config.panel.onRename = [this, left, name, &c](const QString& id, const QString& text) {
-        log << QStringLiteral("rename%1(%2,%3)").arg(name, id, text);
-        left ? c.renameLeftSidebarItem(id, text) : c.renameRightSidebarItem(id, text);
-    };
+    config.items = left ? s.leftSidebarItems : s.rightSidebarItems;
     config.collapsedWidth = 44;
     return config;
+}
+
+void SidebarHarness::bind(SidebarSide side) {
+    ResizableSidebar* sidebar = this->sidebar(side);
+    const bool left = side == SidebarSide::left;
+    const QString name = sideName(side);
+    LayoutController& c = controller_;
+    connect(sidebar, &ResizableSidebar::toggleRequested, this, [this, left, name, &c]() {
+        log << QStringLiteral("toggle") + name;
+        left ? c.toggleLeftSidebar() : c.toggleRightSidebar();
+    });
+    connect(sidebar, &ResizableSidebar::widthRequested, this, [this, left, name, &c](double width) {
+        log << QStringLiteral("width%1(%2)").arg(name).arg(width);
+        left ? c.setLeftSidebarWidth(width) : c.setRightSidebarWidth(width);
+    });
+    connect(sidebar, &ResizableSidebar::addRequested, this,
+            [this, left, name, &c](SidebarSectionType type) {
+                log << QStringLiteral("add%1(%2)").arg(name, SidebarSectionTypeLabel::title(type));
+                left ? c.addLeftSidebarItem(type) : c.addRightSidebarItem(type);
+            });
+    connect(sidebar, &ResizableSidebar::moveRequested, this,
+            [this, left, name, &c](qsizetype oldIndex, qsizetype newIndex) {
+                log << QStringLiteral("move%1(%2,%3)").arg(name).arg(oldIndex).arg(newIndex);
+                left ? c.moveLeftSidebarItem(oldIndex, newIndex)
+                     : c.moveRightSidebarItem(oldIndex, newIndex);
+            });
+    connect(sidebar, &ResizableSidebar::removeRequested, this,
+            [this, left, name, &c](const QString& id) {
+                log << QStringLiteral("remove%1(%2)").arg(name, id);
+                left ? c.removeLeftSidebarItem(id) : c.removeRightSidebarItem(id);
+            });
+    connect(sidebar, &ResizableSidebar::renameRequested, this,
+            [this, left, name, &c](const QString& id, const QString& text) {
+                log << QStringLiteral("rename%1(%2,%3)").arg(name, id, text);
+                left ? c.renameLeftSidebarItem(id, text) : c.renameRightSidebarItem(id, text);
+            });
+}
+
+bool SidebarHarness::showsIcon(const QAbstractButton* button, const QString& iconName) {
+    const QSize size = button->iconSize();
+    const QImage shown = button->icon().pixmap(size).toImage();
+    return !shown.isNull() && shown == Theme::icon(iconName).pixmap(size).toImage();
+}
+
+QString SidebarHarness::iconOf(const QAbstractButton* button, const QStringList& candidates) {
+    for (const QString& name : candidates) {
+        if (showsIcon(button, name)) {
+            return name;
+        }
+    }
+    return {};
 }

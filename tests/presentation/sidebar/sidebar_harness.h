@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QWidget>
@@ -10,7 +11,7 @@
 #include "support/settle.h"
 
 // A window that holds both sidebars around a center placeholder and binds them to the layout
-// commands of its own scope, the way the main page does. Every callback is logged before it runs
+// commands of its own scope, the way the main page does. Every request is logged before it runs
 // its command, so a test sees which commands ran, with which arguments, and how often.
 class SidebarHarness : public QWidget {
 public:
@@ -32,6 +33,12 @@ public:
     // dialog opening does). False when the window did not come back.
     bool interruptDrag(const QString& how);
 
+    // Whether the button shows the theme's icon of this name, as a user sees it: the same
+    // pixels at the button's icon size.
+    static bool showsIcon(const QAbstractButton* button, const QString& iconName);
+    // The first of `candidates` whose icon the button shows; empty when none.
+    static QString iconOf(const QAbstractButton* button, const QStringList& candidates);
+
     // Commands run so far, e.g. "toggleLeft", "widthRight(210)", "moveLeft(0,2)".
     QStringList log;
     // Keys that reached the window: what the sidebars let through.
@@ -42,7 +49,9 @@ protected:
 
 private:
     void rebuild();
-    ResizableSidebarConfig configFor(SidebarSide side);
+    ResizableSidebarConfig configFor(SidebarSide side) const;
+    // Every request of the sidebar is logged, then runs its command.
+    void bind(SidebarSide side);
 
     ProviderScope scope_;
     LayoutController& controller_;

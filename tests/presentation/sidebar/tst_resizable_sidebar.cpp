@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "presentation/widgets/sidebar/panel_row.h"
 #include "sidebar_harness.h"
 
 Q_DECLARE_METATYPE(SidebarSide)
@@ -74,7 +75,7 @@ private slots:
                                                       : QStringLiteral("右サイドバーを開く");
         QCOMPARE(open->toolTip(), tip);
         QCOMPARE(open->accessibleName(), tip);
-        QCOMPARE(open->property("iconName").toString(), QStringLiteral("menu"));
+        QVERIFY(SidebarHarness::showsIcon(open, QStringLiteral("menu")));
         QTest::mouseClick(open, Qt::LeftButton);
         QCOMPARE(h.log, QStringList{QStringLiteral("toggle") + sideName(side)});
         TestSupport::settle();
@@ -166,10 +167,11 @@ private slots:
                 QCOMPARE(handle->mapToGlobal(QPoint(0, 0)).x() - pointer.x(), edgeToPointer);
             }
         }
-        QCOMPARE(sidebar->isDragging(), !reported.isEmpty());
         QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFromGlobal(pointer));
         TestSupport::settle();
-        QVERIFY(!sidebar->isDragging());
+        // After the release the pointer moves the width no more.
+        QTest::mouseMove(handle, handle->mapFromGlobal(pointer + QPoint(30, 0)));
+        TestSupport::settle();
 
         QStringList expected;
         for (const double width : reported) {
@@ -231,7 +233,7 @@ private slots:
         QStringList names;
         for (QToolButton* button : buttons) {
             tips << button->toolTip();
-            names << button->property("iconName").toString();
+            names << SidebarHarness::iconOf(button, icons);
             QCOMPARE(button->accessibleName(), button->toolTip());
         }
         QCOMPARE(tips, toolTips);
@@ -375,24 +377,25 @@ private slots:
         QTest::mouseMove(handle, handle->mapFromGlobal(press + QPoint(50, 0)));
         TestSupport::settle();
         QCOMPARE(widthOf(h.state(), side), afterFirst);
-        QVERIFY(sidebar->isDragging());
 
         if (interruption != QLatin1String("newPress")) {
             QVERIFY(h.interruptDrag(interruption));
-            QVERIFY(!sidebar->isDragging());
+            TestSupport::settle();
+            QCOMPARE(widthOf(h.state(), side), afterFirst);
+            // The drag is over: the pointer moving on with the button still held (its release
+            // went elsewhere) resizes nothing.
+            QTest::mouseMove(handle, handle->mapFromGlobal(press + QPoint(90, 0)));
             TestSupport::settle();
             QCOMPARE(widthOf(h.state(), side), afterFirst);
         }
         // The second drag; its press is the new press that ends a drag still recorded.
         const QPoint again = handle->mapToGlobal(QPoint(2, 300));
         QTest::mousePress(handle, Qt::LeftButton, {}, handle->mapFromGlobal(again));
-        QVERIFY(!sidebar->isDragging());
         QTest::mouseMove(handle, handle->mapFromGlobal(again + QPoint(10, 0)));
         QTest::mouseRelease(handle, Qt::LeftButton, {},
                             handle->mapFromGlobal(again + QPoint(10, 0)));
         TestSupport::settle();
         QCOMPARE(widthOf(h.state(), side), afterSecond);
-        QVERIFY(!sidebar->isDragging());
     }
 
     // A screen reader reads the width as the handle's value, with its bounds, and sets it through
@@ -551,7 +554,7 @@ private slots:
             if (name.startsWith(QLatin1String("row"))) {
                 const auto index = name.mid(3).toULongLong();
                 for (QWidget* row : sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"))) {
-                    if (row->property("panelId") == items->at(index)->id) {
+                    if (static_cast<PanelRow*>(row)->id() == items->at(index)->id) {
                         return row;
                     }
                 }

@@ -8,8 +8,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <limits>
 
-#include "presentation/theme/accessible_announcer.h"
+#include "presentation/kit/accessible_announcer.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "sidebar_harness.h"
 
@@ -57,14 +58,14 @@ struct OpenLeft {
     QStringList rowIds() const {
         QStringList list;
         for (QWidget* row : rows()) {
-            list << row->property("panelId").toString();
+            list << static_cast<PanelRow*>(row)->id();
         }
         return list;
     }
 
     QWidget* row(const QString& panelId) const {
         for (QWidget* r : rows()) {
-            if (r->property("panelId").toString() == panelId) {
+            if (static_cast<PanelRow*>(r)->id() == panelId) {
                 return r;
             }
         }
@@ -80,6 +81,25 @@ struct OpenLeft {
     }
 
     QString label(const QString& panelId) const { return row(panelId)->accessibleName(); }
+
+    // The gap between rows that the drop line marks, as a user reads it off the screen: 0 above
+    // the first row, n below the last; -1 when the line lies in no gap.
+    int dropGap(const QWidget* indicator) const {
+        const QList<QWidget*> shown = rows();
+        const int y = indicator->mapToGlobal(indicator->rect().center()).y();
+        for (qsizetype gap = 0; gap <= shown.size(); ++gap) {
+            const int above = gap == 0 ? std::numeric_limits<int>::min()
+                                       : shown[gap - 1]->mapToGlobal(QPoint(0, 0)).y() +
+                                             shown[gap - 1]->height() / 2;
+            const int below = gap == shown.size() ? std::numeric_limits<int>::max()
+                                                  : shown[gap]->mapToGlobal(QPoint(0, 0)).y() +
+                                                        shown[gap]->height() / 2;
+            if (y > above && y < below) {
+                return static_cast<int>(gap);
+            }
+        }
+        return -1;
+    }
 };
 
 }  // namespace
@@ -109,12 +129,12 @@ private slots:
             QCOMPARE(edit->toolTip(), QStringLiteral("リネーム"));
             QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
                      QStringLiteral("リネーム ") + initial[i]);
-            QCOMPARE(edit->property("iconName").toString(), QStringLiteral("edit"));
+            QVERIFY(SidebarHarness::showsIcon(edit, QStringLiteral("edit")));
             QCOMPARE(edit->iconSize(), QSize(18, 18));
             QCOMPARE(remove->toolTip(), QStringLiteral("削除"));
             QCOMPARE(QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Name),
                      QStringLiteral("削除 ") + initial[i]);
-            QCOMPARE(remove->property("iconName").toString(), QStringLiteral("close"));
+            QVERIFY(SidebarHarness::showsIcon(remove, QStringLiteral("close")));
             QCOMPARE(remove->iconSize(), QSize(18, 18));
             QVERIFY(row->findChild<QWidget*>(QStringLiteral("dragHandle"))->isVisible());
             // Trailing controls, left to right: edit, delete, handle.
@@ -353,7 +373,7 @@ private slots:
         QTest::mouseMove(row, row->mapFromGlobal(target));
         QWidget* indicator = f.sidebar->findChild<QWidget*>(QStringLiteral("dropIndicator"));
         QVERIFY(indicator->isVisible());
-        QCOMPARE(indicator->property("dropIndex").toInt(), dropAt < 0 ? 3 : dropAt);
+        QCOMPARE(f.dropGap(indicator), dropAt < 0 ? 3 : dropAt);
         QTest::mouseRelease(row, Qt::LeftButton, {}, row->mapFromGlobal(target));
         QVERIFY(!indicator->isVisible());
         QCOMPARE(f.h.log, QStringList{move});
@@ -448,7 +468,7 @@ private slots:
         TestSupport::settle();
         QHash<QString, QWidget*> rows;
         for (QWidget* row : f.sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"))) {
-            rows.insert(row->property("panelId").toString(), row);
+            rows.insert(static_cast<PanelRow*>(row)->id(), row);
         }
         QCOMPARE(rows.size(), 1000);
 
@@ -460,7 +480,7 @@ private slots:
         const QList<QWidget*> after = f.sidebar->findChildren<QWidget*>(QStringLiteral("panelRow"));
         QCOMPARE(after.size(), 1000);
         for (QWidget* row : after) {
-            QCOMPARE(rows.value(row->property("panelId").toString()), row);
+            QCOMPARE(rows.value(static_cast<PanelRow*>(row)->id()), row);
         }
         QCOMPARE(f.row(renamed)->accessibleName(), QStringLiteral("Renamed"));
         QCOMPARE(f.rowIds(), f.ids());
@@ -510,7 +530,7 @@ private slots:
         const QPoint top = rows[0]->mapToGlobal(QPoint(4, 2));
         QTest::mouseMove(last, last->mapFromGlobal(lastPress - QPoint(0, 12)));
         QTest::mouseMove(last, last->mapFromGlobal(top));
-        QCOMPARE(indicator->property("dropIndex").toInt(), 0);
+        QCOMPARE(f.dropGap(indicator), 0);
         QTest::mouseRelease(last, Qt::LeftButton, {}, last->mapFromGlobal(top));
         QCOMPARE(f.h.log, QStringList{QStringLiteral("moveLeft(2,0)")});
         TestSupport::settle();

@@ -13,7 +13,7 @@
 #include "application/controllers/workspace_controller.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/grid_painter.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
@@ -189,20 +189,19 @@ void TestGridWorkspaceView::gridPainterShouldRepaint() {
 void TestGridWorkspaceView::gridIsRedrawnOnlyWhenItsValuesChange() {
     Workspace workspace;
     workspace.image();
-    const int drawn = workspace.cards.gridPaintCount();
-    QCOMPARE(drawn, 1);
+    const qint64 drawn = workspace.cards.gridCacheKey();
 
     // New workspace states alone leave the lines as they are.
     workspace.controller.addDefaultItem();
     workspace.controller.setActive(QStringLiteral("nothing"));
     Workspace::settle();
     workspace.image();
-    QCOMPARE(workspace.cards.gridPaintCount(), drawn);
+    QCOMPARE(workspace.cards.gridCacheKey(), drawn);
 
     // A resize changes a cell size and draws the lines again.
     workspace.view.resize(1001, 480);
     workspace.image();
-    QCOMPARE(workspace.cards.gridPaintCount(), drawn + 1);
+    QVERIFY(workspace.cards.gridCacheKey() != drawn);
 }
 
 void TestGridWorkspaceView::cardGeometryAndActiveBorder() {

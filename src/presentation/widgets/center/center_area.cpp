@@ -5,27 +5,12 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
-#include "presentation/theme/color_bar.h"
+#include "presentation/kit/color_bar.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 
 Q_LOGGING_CATEGORY(workspaceSaveLog, "fm.workspace.save", QtInfoMsg)
-
-namespace {
-
-TabStripCallbacks tabCommands(LayoutController& layout) {
-    return {
-        .onSelect = [&layout](const QString& id) { layout.setActiveTab(id); },
-        .onClose = [&layout](const QString& id) { layout.closeTab(id); },
-        .onRename = [&layout](const QString& id,
-                              const QString& title) { layout.renameTab(id, title); },
-        .onDuplicate = [&layout](const QString& id) { layout.duplicateTab(id); },
-        .onSaveWorkspace = [](const QString& id) { CenterArea::saveWorkspace(id); },
-    };
-}
-
-}  // namespace
 
 void CenterArea::saveWorkspace(const QString& tabId) {
     qCInfo(workspaceSaveLog).noquote() << QStringLiteral("[TODO] save workspace for tab=") + tabId;
@@ -34,10 +19,15 @@ void CenterArea::saveWorkspace(const QString& tabId) {
 CenterArea::CenterArea(ProviderScope& scope, QWidget* parent)
     : QWidget(parent),
       scope_(scope),
-      tabStrip_(new TabStrip(
-          tabCommands(scope.watch(layoutControllerProvider, this, [this]() { sync(); })), this)),
+      tabStrip_(new TabStrip(this)),
       workspaceView_(createWorkspaceView(scope)) {
     setObjectName(QStringLiteral("centerArea"));
+    LayoutController* layout = &scope.watch(layoutControllerProvider, this, [this]() { sync(); });
+    connect(tabStrip_, &TabStrip::selectRequested, layout, &LayoutController::setActiveTab);
+    connect(tabStrip_, &TabStrip::closeRequested, layout, &LayoutController::closeTab);
+    connect(tabStrip_, &TabStrip::renameRequested, layout, &LayoutController::renameTab);
+    connect(tabStrip_, &TabStrip::duplicateRequested, layout, &LayoutController::duplicateTab);
+    connect(tabStrip_, &TabStrip::saveWorkspaceRequested, this, &CenterArea::saveWorkspace);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

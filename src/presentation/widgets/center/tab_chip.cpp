@@ -8,25 +8,19 @@
 #include <QToolButton>
 
 #include "presentation/theme/theme.h"
-#include "presentation/widgets/center/tab_strip_callbacks.h"
+#include "presentation/widgets/center/tab_chip_measures.h"
 #include "presentation/widgets/center/tab_strip_texts.h"
 
-namespace {
+using namespace TabChipMeasures;
 
-// Inside a chip: padding, label, then (when the tab can close) a gap and the close target.
-constexpr int kLabelPadding = 12;
-constexpr int kCloseGap = 2;
-constexpr int kCloseTarget = 24;
-constexpr int kCloseIcon = 16;
-constexpr int kCloseEndPadding = 6;
+namespace {
 
 constexpr double kActiveAlpha = 0.25;
 constexpr double kInactiveAlpha = 0.15;
 
 }  // namespace
 
-TabChip::TabChip(Hooks hooks, QWidget* parent)
-    : QWidget(parent), hooks_(std::move(hooks)), close_(new QToolButton(this)) {
+TabChip::TabChip(QWidget* parent) : QWidget(parent), close_(new QToolButton(this)) {
     setObjectName(QStringLiteral("tabChip"));
     // The strip holds the keyboard focus for its tabs and draws the ring outside the chip.
     setFocusPolicy(Qt::NoFocus);
@@ -41,14 +35,9 @@ TabChip::TabChip(Hooks hooks, QWidget* parent)
     close_->setCursor(Qt::PointingHandCursor);
     connect(close_, &QToolButton::clicked, this, [this]() {
         if (tab_) {
-            callIfSet(hooks_.closeClicked, tab_);
+            emit closeClicked(tab_);
         }
     });
-}
-
-int TabChip::chromeWidth(bool canClose) {
-    return canClose ? kLabelPadding + kCloseGap + kCloseTarget + kCloseEndPadding
-                    : 2 * kLabelPadding;
 }
 
 void TabChip::present(const TabModelPtr& tab, qsizetype index, bool active, bool canClose,
@@ -61,15 +50,9 @@ void TabChip::present(const TabModelPtr& tab, qsizetype index, bool active, bool
     active_ = active;
     canClose_ = canClose;
     labelWidth_ = labelWidth;
-    setProperty("active", active);
     close_->setVisible(canClose);
     placeCloseButton();
     update();
-}
-
-QRect TabChip::closeRect(int labelWidth, int chipHeight) {
-    return {kLabelPadding + labelWidth + kCloseGap, (chipHeight - kCloseTarget) / 2, kCloseTarget,
-            kCloseTarget};
 }
 
 void TabChip::placeCloseButton() {
@@ -104,24 +87,24 @@ void TabChip::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::RightButton) {
         // Opens on the press, at the pointer, not on the release.
-        callIfSet(hooks_.contextMenu, tab_, event->globalPosition().toPoint());
+        emit contextMenuRequested(tab_, event->globalPosition().toPoint());
         return;
     }
     if (event->button() == Qt::LeftButton) {
-        callIfSet(hooks_.pressed, tab_);
+        emit pressed(tab_);
     }
 }
 
 void TabChip::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (tab_ && event->button() == Qt::LeftButton) {
-        callIfSet(hooks_.doubleClicked, tab_);
+        emit doubleClicked(tab_);
     }
 }
 
 void TabChip::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     if (tab_ && event->button() == Qt::LeftButton) {
-        callIfSet(hooks_.released, tab_, rect().contains(event->position().toPoint()));
+        emit released(tab_, rect().contains(event->position().toPoint()));
     }
 }

@@ -3,7 +3,6 @@
 // reported to the strip with the tab the chip shows at that moment.
 
 #include <QWidget>
-#include <functional>
 
 #include "domain/models/tab_model.h"
 
@@ -12,29 +11,10 @@ class QToolButton;
 class TabChip : public QWidget {
     Q_OBJECT
 public:
-    // What the chip reports. A chip is reused for whichever tab comes into view, so each report
-    // names the tab that the chip shows when the gesture happens.
-    struct Hooks {
-        std::function<void(const TabModelPtr&)> pressed;
-        // The left button went up; `inside` when over the chip.
-        std::function<void(const TabModelPtr&, bool inside)> released;
-        std::function<void(const TabModelPtr&)> doubleClicked;
-        std::function<void(const TabModelPtr&, QPoint globalPos)> contextMenu;
-        std::function<void(const TabModelPtr&)> closeClicked;
-    };
-
-    static constexpr qreal kRadius = 8.0;
-
-    TabChip(Hooks hooks, QWidget* parent);
-
-    // The width a chip adds around its label: padding, and the close target when it has one.
-    static int chromeWidth(bool canClose);
-    // Where the close target sits in a chip of this label width and height.
-    static QRect closeRect(int labelWidth, int chipHeight);
+    explicit TabChip(QWidget* parent);
 
     const TabModelPtr& tab() const { return tab_; }
     bool isActive() const { return active_; }
-    QToolButton* closeButton() const { return close_; }
 
     // Shows this tab, at this index of the row; nothing happens when nothing differs from what
     // the chip shows.
@@ -42,6 +22,16 @@ public:
                  int labelWidth);
     // Where the tab stood in the row when the chip was last placed: where to look for it first.
     qsizetype indexHint() const { return index_; }
+
+signals:
+    // What the chip reports. A chip is reused for whichever tab comes into view, so each report
+    // names the tab that the chip shows when the gesture happens.
+    void pressed(const TabModelPtr& tab);
+    // The left button went up; `inside` when over the chip.
+    void released(const TabModelPtr& tab, bool inside);
+    void doubleClicked(const TabModelPtr& tab);
+    void contextMenuRequested(const TabModelPtr& tab, QPoint globalPos);
+    void closeClicked(const TabModelPtr& tab);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -53,7 +43,6 @@ protected:
 private:
     void placeCloseButton();
 
-    Hooks hooks_;
     QToolButton* close_;
     TabModelPtr tab_;
     qsizetype index_ = -1;

@@ -2,6 +2,7 @@
 // confirmation. Each acts on the tab and the tab list as the strip showed them at the gesture.
 #include "presentation/widgets/center/tab_flows.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,12 +16,13 @@
 #include <utility>
 
 #include "domain/models/text_trimming.h"
-#include "presentation/theme/material_dialog.h"
+#include "presentation/kit/common_texts.h"
+#include "presentation/kit/material_dialog.h"
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/center/tab_strip_texts.h"
 
 namespace {
 
-enum class TabMenuAction { close, rename, saveWorkspace, duplicate };
 enum class CloseDecision { saveAndClose, closeWithoutSave, cancel };
 
 // The menu opens at the pointer; near the window's right or bottom edge it opens to the other
@@ -39,62 +41,76 @@ QPoint menuPosition(const QWidget* window, QSize menuSize, QPoint pointer) {
 
 }  // namespace
 
-TabFlows::TabFlows(QWidget* context, TabStripCallbacks callbacks)
-    : QObject(context), context_(context), callbacks_(std::move(callbacks)) {}
+TabFlows::TabFlows(QWidget* context) : QObject(context), context_(context) {
+    menuActions_ = {
+        addMenuAction(TabStripTexts::closeTab(), &TabFlows::closeMenuTab),
+        addMenuAction(TabStripTexts::renameTab(), &TabFlows::renameMenuTab),
+        addMenuAction(TabStripTexts::saveWorkspace(), &TabFlows::saveMenuTab),
+        addMenuAction(TabStripTexts::duplicateTab(), &TabFlows::duplicateMenuTab),
+    };
+}
+
+QAction* TabFlows::addMenuAction(const QString& text, void (TabFlows::*run)()) {
+    auto* action = new QAction(text, this);
+    connect(action, &QAction::triggered, this, run);
+    return action;
+}
+
+void TabFlows::closeMenuTab() {
+    if (menuTab_) {
+        confirmClose(menuTab_->id, menuSnapshot_);
+    }
+}
+
+void TabFlows::renameMenuTab() {
+    if (menuTab_) {
+        showRenameDialog(menuTab_);
+    }
+}
+
+void TabFlows::saveMenuTab() {
+    if (menuTab_) {
+        emit saveWorkspaceRequested(menuTab_->id);
+    }
+}
+
+void TabFlows::duplicateMenuTab() {
+    if (menuTab_) {
+        emit duplicateRequested(menuTab_->id);
+    }
+}
 
 void TabFlows::showContextMenu(const TabModelPtr& tab, const TabList& snapshot, QPoint globalPos) {
+    menuTab_ = tab;
+    menuSnapshot_ = snapshot;
     auto* menu = new QMenu(context_);
     menu->setObjectName(QStringLiteral("tabContextMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::pair<QString, TabMenuAction> entries[] = {
-        {QStringLiteral("タブを閉じる"), TabMenuAction::close},
-        {QStringLiteral("タブのリネーム"), TabMenuAction::rename},
-        {QStringLiteral("ワークスペースの保存"), TabMenuAction::saveWorkspace},
-        {QStringLiteral("タブの複製"), TabMenuAction::duplicate},
-    };
-    for (const auto& [text, action] : entries) {
-        menu->addAction(text)->setData(static_cast<int>(action));
-    }
     // Dismissing the menu triggers nothing, so nothing follows.
-    connect(menu, &QMenu::triggered, this, [this, tab, snapshot](QAction* chosen) {
-        switch (static_cast<TabMenuAction>(chosen->data().toInt())) {
-            case TabMenuAction::close:
-                confirmClose(tab->id, snapshot);
-                return;
-            case TabMenuAction::rename:
-                showRenameDialog(tab);
-                return;
-            case TabMenuAction::saveWorkspace:
-                callIfSet(callbacks_.onSaveWorkspace, tab->id);
-                return;
-            case TabMenuAction::duplicate:
-                callIfSet(callbacks_.onDuplicate, tab->id);
-                return;
-        }
-    });
+    menu->addActions(menuActions_);
     menu->ensurePolished();
     menu->popup(menuPosition(context_->window(), menu->sizeHint(), globalPos));
 }
 
 void TabFlows::showRenameDialog(const TabModelPtr& tab) {
-    auto* dialog = new MaterialDialog(context_, QStringLiteral("タブ名を変更"));
+    auto* dialog = new MaterialDialog(context_, TabStripTexts::renameTitle());
     dialog->setObjectName(QStringLiteral("renameTabDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 
     // Prefilled with the title as the chip showed it, the cursor at its end.
     auto* field = new QLineEdit(tab->title, dialog->card());
     field->setObjectName(QStringLiteral("tabNameField"));
-    field->setPlaceholderText(QStringLiteral("タブ名"));
-    field->setAccessibleName(QStringLiteral("タブ名"));
+    field->setPlaceholderText(TabStripTexts::tabName());
+    field->setAccessibleName(TabStripTexts::tabName());
     field->setMinimumWidth(280);
     // Titles have no length limit; Qt's default would cut a long paste at 32,767 characters.
     field->setMaxLength(std::numeric_limits<int>::max());
     dialog->contentLayout()->addWidget(field);
 
     QPushButton* cancel =
-        dialog->addButton(QStringLiteral("キャンセル"), MaterialDialog::ButtonStyle::text);
+        dialog->addButton(CommonTexts::cancel(), MaterialDialog::ButtonStyle::text);
     QPushButton* change =
-        dialog->addButton(QStringLiteral("変更"), MaterialDialog::ButtonStyle::filled);
+        dialog->addButton(CommonTexts::change(), MaterialDialog::ButtonStyle::filled);
     connect(cancel, &QPushButton::clicked, dialog, &MaterialDialog::reject);
     // Enter in the field presses the default button, so it submits the same way.
     connect(change, &QPushButton::clicked, dialog, &MaterialDialog::accept);
@@ -104,7 +120,7 @@ void TabFlows::showRenameDialog(const TabModelPtr& tab) {
         const QString text = result == MaterialDialog::Accepted ? field->text() : QString();
         const QString title = TextTrimming::trim(text);
         if (!title.isEmpty()) {
-            callIfSet(callbacks_.onRename, id, title);
+            emit renameRequested(id, title);
         }
     });
     field->setFocus(Qt::OtherFocusReason);
@@ -118,12 +134,11 @@ void TabFlows::confirmClose(const QString& id, const TabList& snapshot) {
     if (!snapshot || snapshot->size() < 2) {
         return;
     }
-    auto* dialog = new MaterialDialog(context_, QStringLiteral("タブを閉じますか？"));
+    auto* dialog = new MaterialDialog(context_, TabStripTexts::closeQuestion());
     dialog->setObjectName(QStringLiteral("closeTabDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* message = new QLabel(QStringLiteral("このタブに紐づくワークスペース状態を保存しますか？"),
-                               dialog->card());
+    auto* message = new QLabel(TabStripTexts::closeMessage(), dialog->card());
     message->setObjectName(QStringLiteral("dialogMessage"));
     message->setWordWrap(true);
     message->setFont(Theme::bodyMedium());
@@ -131,10 +146,10 @@ void TabFlows::confirmClose(const QString& id, const TabList& snapshot) {
 
     auto decision = std::make_shared<std::optional<CloseDecision>>();
     const std::tuple<QString, MaterialDialog::ButtonStyle, CloseDecision> buttons[] = {
-        {QStringLiteral("キャンセル"), MaterialDialog::ButtonStyle::text, CloseDecision::cancel},
-        {QStringLiteral("保存せず閉じる"), MaterialDialog::ButtonStyle::text,
+        {CommonTexts::cancel(), MaterialDialog::ButtonStyle::text, CloseDecision::cancel},
+        {TabStripTexts::closeWithoutSaving(), MaterialDialog::ButtonStyle::text,
          CloseDecision::closeWithoutSave},
-        {QStringLiteral("保存して閉じる"), MaterialDialog::ButtonStyle::filled,
+        {TabStripTexts::saveAndClose(), MaterialDialog::ButtonStyle::filled,
          CloseDecision::saveAndClose},
     };
     QPushButton* emphasised = nullptr;
@@ -155,11 +170,11 @@ void TabFlows::confirmClose(const QString& id, const TabList& snapshot) {
         }
         switch (**decision) {
             case CloseDecision::saveAndClose:
-                callIfSet(callbacks_.onSaveWorkspace, id);
-                callIfSet(callbacks_.onClose, id);
+                emit saveWorkspaceRequested(id);
+                emit closeRequested(id);
                 return;
             case CloseDecision::closeWithoutSave:
-                callIfSet(callbacks_.onClose, id);
+                emit closeRequested(id);
                 return;
             case CloseDecision::cancel:
                 return;

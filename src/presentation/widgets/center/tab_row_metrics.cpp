@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-#include "presentation/widgets/center/tab_chip.h"
-#include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/tab_chip_measures.h"
 
 TabRowMetrics::TabRowMetrics(const QFont& labelFont) : metrics_(labelFont), labelPrefix_(1, 0) {}
 
@@ -44,11 +43,11 @@ TabRowMetrics::Change TabRowMetrics::remeasure(const TabList& previous, const Ta
 }
 
 int TabRowMetrics::chrome() const {
-    return TabChip::chromeWidth(canClose());
+    return TabChipMeasures::chromeWidth(canClose());
 }
 
 qint64 TabRowMetrics::chipLeft(qsizetype index) const {
-    return labelPrefix_[static_cast<size_t>(index)] + index * (chrome() + TabStrip::kChipGap);
+    return labelPrefix_[static_cast<size_t>(index)] + index * (chrome() + TabChipMeasures::kGap);
 }
 
 int TabRowMetrics::chipWidth(qsizetype index) const {
@@ -56,7 +55,7 @@ int TabRowMetrics::chipWidth(qsizetype index) const {
 }
 
 qint64 TabRowMetrics::contentWidth() const {
-    return count() == 0 ? 0 : chipLeft(count()) - TabStrip::kChipGap;
+    return count() == 0 ? 0 : chipLeft(count()) - TabChipMeasures::kGap;
 }
 
 qsizetype TabRowMetrics::indexAt(qint64 x) const {

@@ -10,13 +10,15 @@
 #include <climits>
 #include <utility>
 
-#include "presentation/theme/drag_end_guard.h"
-#include "presentation/theme/focus_ring.h"
+#include "presentation/kit/drag_end_guard.h"
+#include "presentation/kit/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
+#include "presentation/widgets/center/tab_chip_measures.h"
 #include "presentation/widgets/center/tab_flows.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/center/tab_strip_texts.h"
 #include "presentation/widgets/center/tab_tap_gesture.h"
 
 namespace {
@@ -28,25 +30,19 @@ constexpr int kScrollBarHeight = 3;
 // One notch of a mouse wheel scrolls this far.
 constexpr int kWheelNotch = 120;
 constexpr int kWheelStep = 48;
-// The keyboard focus ring around a chip has the window's ring measures.
-constexpr int kFocusRingWidth = FocusRing::kWidth;
-constexpr int kFocusRingGap = FocusRing::kGap;
 
 }  // namespace
 
-TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
+TabStrip::TabStrip(QWidget* parent)
     : QWidget(parent),
-      callbacks_(callbacks),
       tabs_(makeSharedList<TabModel>({})),
       row_(Theme::tabLabel()),
       viewport_(new QWidget(this)),
       scrollBar_(new QScrollBar(Qt::Horizontal, this)),
-      flows_(new TabFlows(this, std::move(callbacks))),
-      taps_(new TabTapGesture([this](const TabModelPtr& tab) { select(tab->id); },
-                              [this](const TabModelPtr& tab) { flows_->showRenameDialog(tab); },
-                              this)) {
+      flows_(new TabFlows(this)),
+      taps_(new TabTapGesture(this)) {
     setObjectName(QStringLiteral("tabStrip"));
-    setAccessibleName(QStringLiteral("タブ"));
+    setAccessibleName(TabStripTexts::strip());
     // One Tab stop for the whole row: the arrow keys move along it from there.
     setFocusPolicy(Qt::TabFocus);
     setFixedHeight(kHeight);
@@ -59,6 +55,13 @@ TabStrip::TabStrip(TabStripCallbacks callbacks, QWidget* parent)
     scrollBar_->setFixedHeight(kScrollBarHeight);
     scrollBar_->hide();
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this]() { layoutChips(); });
+    connect(taps_, &TabTapGesture::tapped, this,
+            [this](const TabModelPtr& tab) { select(tab->id); });
+    connect(taps_, &TabTapGesture::doubleTapped, flows_, &TabFlows::showRenameDialog);
+    connect(flows_, &TabFlows::closeRequested, this, &TabStrip::closeRequested);
+    connect(flows_, &TabFlows::renameRequested, this, &TabStrip::renameRequested);
+    connect(flows_, &TabFlows::duplicateRequested, this, &TabStrip::duplicateRequested);
+    connect(flows_, &TabFlows::saveWorkspaceRequested, this, &TabStrip::saveWorkspaceRequested);
     // A press whose release never comes (a dialog took it, the window went away) is forgotten;
     // a tap already made still takes effect.
     new DragEndGuard(this, [this]() { taps_->endPress(); });
@@ -167,18 +170,18 @@ TabChip* TabStrip::takeChip(std::vector<TabChip*>& spare) {
         spare.pop_back();
         return chip;
     }
-    TabChip::Hooks hooks{
-        .pressed = [this](const TabModelPtr& tab) { taps_->press(tab); },
-        .released = [this](const TabModelPtr& tab, bool inside) { taps_->release(tab, inside); },
-        .doubleClicked = [this](const TabModelPtr& tab) { taps_->doubleClick(tab); },
-        .contextMenu =
+    auto* chip = new TabChip(viewport_);
+    connect(chip, &TabChip::pressed, taps_, &TabTapGesture::press);
+    connect(chip, &TabChip::released, taps_, &TabTapGesture::release);
+    connect(chip, &TabChip::doubleClicked, taps_, &TabTapGesture::doubleClick);
+    connect(chip, &TabChip::contextMenuRequested, this,
             [this](const TabModelPtr& tab, QPoint globalPos) {
                 fireWaitingTap();
                 flows_->showContextMenu(tab, tabs_, globalPos);
-            },
-        .closeClicked = [this](const TabModelPtr& tab) { requestClose(tab->id); },
-    };
-    return new TabChip(std::move(hooks), viewport_);
+            });
+    connect(chip, &TabChip::closeClicked, this,
+            [this](const TabModelPtr& tab) { requestClose(tab->id); });
+    return chip;
 }
 
 // Places chips for the tabs in view only. A tab that already had a chip keeps it (so a press in
@@ -286,10 +289,9 @@ bool TabStrip::focusTabById(const QString& id) {
         focusTab(index);
         return true;
     }
-    // The focus comes into the row on this tab, not on the active one.
+    // The focus comes into the row on this tab, not on the active one: a command put it there.
     focusedId_ = id;
-    keyboardFocus_ = true;
-    setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 
@@ -349,21 +351,12 @@ void TabStrip::keyPressEvent(QKeyEvent* event) {
 
 void TabStrip::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    switch (event->reason()) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason:
-            // Tab comes into the row on the active tab.
-            keyboardFocus_ = true;
-            focusedId_ = currentActiveId();
-            break;
-        case Qt::MouseFocusReason:
-            keyboardFocus_ = false;
-            break;
-        default:
-            // Focus handed back by a dialog or a menu keeps its tab and how it came.
-            break;
+    // Tab comes into the row on the active tab; focus handed back by a dialog or a menu, or
+    // asked for a tab by a command, keeps its tab.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+        focusedId_ = currentActiveId();
     }
+    keyboardFocus_ = FocusRing::keyboardMoved(*this, event->reason(), keyboardFocus_);
     if (indexOf(focusedId_) < 0) {
         focusedId_ = activeTabId_;
     }
@@ -417,17 +410,12 @@ void TabStrip::paintEvent(QPaintEvent*) {
     if (!focused) {
         return;
     }
-    // Material's focus indicator: a ring just outside the chip, drawn here because the chip
-    // has no room outside itself; the chip's own border keeps meaning "active".
-    const int reach = kFocusRingGap + kFocusRingWidth;
+    // The window's focus ring just outside the chip, drawn here because the chip has no room
+    // outside itself; the chip's own border keeps meaning "active".
+    const int reach = FocusRing::kOutset;
     painter.setClipRect(QRect(viewport_->x() - reach, 0, viewport_->width() + 2 * reach, height()));
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::color(ColorRole::secondary), kFocusRingWidth));
-    painter.setBrush(Qt::NoBrush);
-    const qreal out = kFocusRingGap + kFocusRingWidth / 2.0;
-    const QRectF chip = QRectF(focused->geometry().translated(viewport_->pos()));
-    const qreal radius = TabChip::kRadius + out;
-    painter.drawRoundedRect(chip.adjusted(-out, -out, out, out), radius, radius);
+    FocusRing::paint(painter, QRectF(focused->geometry().translated(viewport_->pos())),
+                     TabChipMeasures::kRadius);
 }
 
 // ---- Commands -----------------------------------------------------------------------------
@@ -438,7 +426,7 @@ void TabStrip::fireWaitingTap() {
 
 void TabStrip::select(const QString& id) {
     selectedSinceSync_ = id;
-    callIfSet(callbacks_.onSelect, id);
+    emit selectRequested(id);
 }
 
 const QString& TabStrip::currentActiveId() const {
@@ -536,7 +524,7 @@ QRect TabStripChips::chipRect(qsizetype index) const {
 
 QRect TabStripChips::closeRect(qsizetype index) const {
     const QRect chip = chipRect(index);
-    return TabChip::closeRect(strip_.row_.labelWidth(index), chip.height())
+    return TabChipMeasures::closeRect(strip_.row_.labelWidth(index), chip.height())
         .translated(chip.topLeft());
 }
 

@@ -8,7 +8,6 @@
 
 #include "domain/models/tab_model.h"
 #include "presentation/widgets/center/tab_row_metrics.h"
-#include "presentation/widgets/center/tab_strip_callbacks.h"
 
 class QScrollBar;
 class TabChip;
@@ -26,9 +25,8 @@ class TabStrip : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 40;
-    static constexpr int kChipGap = 6;
 
-    explicit TabStrip(TabStripCallbacks callbacks, QWidget* parent = nullptr);
+    explicit TabStrip(QWidget* parent = nullptr);
     ~TabStrip() override;
 
     // Shows these tabs. Records that are the same pointer as last time are not measured
@@ -49,6 +47,14 @@ public:
     // Gives the keyboard focus to the tab with this id, scrolled into view, as the arrow keys
     // do; the active tab stays. False when no tab shown has the id.
     bool focusTabById(const QString& id);
+
+signals:
+    // What the gestures, keys, menu and dialogs ask of the tab commands, by tab id.
+    void selectRequested(const QString& id);
+    void closeRequested(const QString& id);
+    void renameRequested(const QString& id, const QString& title);
+    void duplicateRequested(const QString& id);
+    void saveWorkspaceRequested(const QString& id);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -84,7 +90,6 @@ private:
     const QString& currentActiveId() const;
     qsizetype indexOf(const QString& id) const;
 
-    TabStripCallbacks callbacks_;
     TabList tabs_;
     QString activeTabId_;
     // The tab last selected through the strip since the state it shows; empty when none.

@@ -1,13 +1,50 @@
 #pragma once
-// The tab strip's words, each written once: the chips, the menu, the dialogs and what a screen
-// reader hears all take them from here.
+// The tab strip's words, each written once: the chips, the menu, the dialogs, the window's tab
+// commands and what a screen reader hears all take them from here.
 
 #include <QString>
 
 namespace TabStripTexts {
 
+// The strip's own name for a screen reader.
+inline QString strip() {
+    return QStringLiteral("タブ");
+}
+
+// The commands on one tab: the menu's entries, the window's keys and the close icon.
 inline QString closeTab() {
     return QStringLiteral("タブを閉じる");
+}
+inline QString renameTab() {
+    return QStringLiteral("タブのリネーム");
+}
+inline QString saveWorkspace() {
+    return QStringLiteral("ワークスペースの保存");
+}
+inline QString duplicateTab() {
+    return QStringLiteral("タブの複製");
+}
+
+// The rename dialog.
+inline QString renameTitle() {
+    return QStringLiteral("タブ名を変更");
+}
+inline QString tabName() {
+    return QStringLiteral("タブ名");
+}
+
+// The close question.
+inline QString closeQuestion() {
+    return QStringLiteral("タブを閉じますか？");
+}
+inline QString closeMessage() {
+    return QStringLiteral("このタブに紐づくワークスペース状態を保存しますか？");
+}
+inline QString closeWithoutSaving() {
+    return QStringLiteral("保存せず閉じる");
+}
+inline QString saveAndClose() {
+    return QStringLiteral("保存して閉じる");
 }
 
 }  // namespace TabStripTexts

@@ -6,9 +6,7 @@
 #include <QStyleHints>
 #include <utility>
 
-TabTapGesture::TabTapGesture(std::function<void(const TabModelPtr&)> onTap,
-                             std::function<void(const TabModelPtr&)> onDoubleTap, QObject* parent)
-    : QObject(parent), onTap_(std::move(onTap)), onDoubleTap_(std::move(onDoubleTap)) {
+TabTapGesture::TabTapGesture(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this]() { fireWaitingTap(); });
 }
@@ -36,7 +34,7 @@ void TabTapGesture::startDoubleTap(const TabModelPtr& tab) {
     dropWaitingTap();
     swallowRelease_ = true;
     doubleTapHandled_ = true;
-    onDoubleTap_(tab);
+    emit doubleTapped(tab);
 }
 
 void TabTapGesture::release(const TabModelPtr& tab, bool inside) {
@@ -55,7 +53,7 @@ void TabTapGesture::fireWaitingTap() {
     timer_.stop();
     const TabModelPtr tab = std::exchange(waiting_, nullptr);
     if (tab) {
-        onTap_(tab);
+        emit tapped(tab);
     }
 }
 

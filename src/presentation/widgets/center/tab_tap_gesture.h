@@ -5,15 +5,13 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
 
 #include "domain/models/tab_model.h"
 
 class TabTapGesture : public QObject {
     Q_OBJECT
 public:
-    TabTapGesture(std::function<void(const TabModelPtr&)> onTap,
-                  std::function<void(const TabModelPtr&)> onDoubleTap, QObject* parent);
+    explicit TabTapGesture(QObject* parent = nullptr);
 
     // The left button went down on a chip showing `tab`.
     void press(const TabModelPtr& tab);
@@ -22,8 +20,6 @@ public:
     // The platform reported a double click on the chip.
     void doubleClick(const TabModelPtr& tab);
 
-    // Whether a tap waits for the double-click interval to pass.
-    bool hasWaitingTap() const { return static_cast<bool>(waiting_); }
     // The waiting tap takes effect now, before whatever the caller does next.
     void fireWaitingTap();
     // Drops the waiting tap without its effect.
@@ -31,11 +27,13 @@ public:
     // Forgets the press in progress, whose release will never come. A waiting tap stays.
     void endPress();
 
+signals:
+    void tapped(const TabModelPtr& tab);
+    void doubleTapped(const TabModelPtr& tab);
+
 private:
     void startDoubleTap(const TabModelPtr& tab);
 
-    std::function<void(const TabModelPtr&)> onTap_;
-    std::function<void(const TabModelPtr&)> onDoubleTap_;
     QTimer timer_;
     TabModelPtr waiting_;
     // The press that a release completes, by tab id: a chip reused for another tab meanwhile

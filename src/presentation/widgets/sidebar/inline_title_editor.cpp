@@ -11,23 +11,17 @@
 
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/panel_row.h"
+#include "presentation/widgets/sidebar/sidebar_texts.h"
 
 InlineTitleEditor::InlineTitleEditor(QWidget* keeper)
     : QObject(keeper), keeper_(keeper), field_(new QLineEdit(keeper)) {
     field_->setObjectName(QStringLiteral("titleEditor"));
     field_->hide();
-    field_->setPlaceholderText(hint());
-    field_->setAccessibleName(hint());
+    field_->setPlaceholderText(SidebarTexts::titleHint());
+    field_->setAccessibleName(SidebarTexts::titleHint());
     field_->setFont(Theme::bodyMedium());
     // Titles have no length limit; Qt's default would cut a long paste at 32,767 characters.
     field_->setMaxLength(std::numeric_limits<int>::max());
-    field_->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid %2;"
-                       " border-radius: 4px; padding: 0 8px; min-height: 0px;"
-                       " selection-background-color: %3; selection-color: %4; }"
-                       "QLineEdit:focus { border: 2px solid %3; padding: 0 7px; }")
-            .arg(Theme::css(ColorRole::onSurface), Theme::css(ColorRole::outline),
-                 Theme::css(ColorRole::primary), Theme::css(ColorRole::onPrimary)));
     // The key listener around the field: it looks at every key, consumes none.
     field_->installEventFilter(this);
     connect(field_, &QLineEdit::returnPressed, this, [this]() { commit(); });
@@ -51,14 +45,6 @@ InlineTitleEditor::~InlineTitleEditor() {
         field->disconnect(this);
         delete field;
     }
-}
-
-QLineEdit* InlineTitleEditor::field() const {
-    return field_.data();
-}
-
-QString InlineTitleEditor::hint() {
-    return QStringLiteral("タイトル（空で自動名に戻す）");
 }
 
 void InlineTitleEditor::begin(PanelRow* row, const QString& storedTitle) {

@@ -28,9 +28,6 @@ public:
     void cancel();
 
     const std::optional<QString>& editingId() const { return editingId_; }
-    QLineEdit* field() const;
-
-    static QString hint();
 
 signals:
     // The field's text as typed; the rename command trims it.

@@ -33,8 +33,6 @@ public:
         return setOrder(order.size(), [&order](std::size_t i) -> QWidget* { return order[i]; });
     }
 
-    int spacingBetweenRows() const { return spacing_; }
-
 private:
     std::optional<std::size_t> setOrder(std::size_t size,
                                         const std::function<QWidget*(std::size_t)>& at);

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "presentation/theme/color_bar.h"
+#include "presentation/kit/color_bar.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 
 namespace {
@@ -100,7 +100,6 @@ void PanelReorderDrag::showIndicator(qsizetype position) {
     }
     indicator_->setGeometry(listMargin_, y - kIndicatorHeight / 2,
                             content_->width() - 2 * listMargin_, kIndicatorHeight);
-    indicator_->setProperty("dropIndex", position);
     indicator_->raise();
     indicator_->show();
 }

@@ -28,7 +28,6 @@ public:
     // Ends a drag where it stands, without a drop: nothing stays lifted or drawn.
     void end();
 
-    bool isDragging() const { return dragging_; }
     PanelRow* row() const;
 
     static qsizetype indexAfterRemoval(qsizetype oldIndex, qsizetype dropPosition) {

@@ -11,22 +11,18 @@
 
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
+#include "presentation/widgets/sidebar/sidebar_texts.h"
 
 namespace {
 
-constexpr qreal kRowRadius = 12;
 constexpr int kSmallIcon = 18;
 constexpr int kSmallButton = 28;
-constexpr int kHandleIcon = 24;
 constexpr int kTitleLineHeight = 28;
 constexpr int kSubtitleLineHeight = 16;
 
-const QString kEditName = QStringLiteral("リネーム");
-const QString kDeleteName = QStringLiteral("削除");
-
 QString subtitleOf(const SidebarItem& item) {
-    return QStringLiteral("type: ") + SidebarSectionTypeLabel::title(item.type) +
-           QStringLiteral(" / id: ") + item.id.right(4);
+    return SidebarTexts::subtitle(SidebarSectionTypeLabel::title(item.type), item.id);
 }
 
 enum class RowKey { none, rename, remove, up, down };
@@ -122,7 +118,6 @@ private:
 PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
     : QWidget(parent), id_(std::move(id)) {
     setObjectName(QStringLiteral("panelRow"));
-    setProperty("panelId", id_);
     setAttribute(Qt::WA_Hover, false);
     // The row's keys stand for its buttons, which a pointer or an assistive tool presses.
     setFocusPolicy(Qt::TabFocus);
@@ -134,14 +129,14 @@ PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
                              this, Qt::ElideMiddle);
     subtitle_->setObjectName(QStringLiteral("panelSubtitle"));
 
-    auto* edit =
-        new SidebarIconButton(QStringLiteral("edit"), kEditName, kSmallIcon, kSmallButton, this);
+    auto* edit = new SidebarIconButton(QStringLiteral("edit"), SidebarTexts::rename(), kSmallIcon,
+                                       kSmallButton, this);
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setFocusPolicy(Qt::NoFocus);
     connect(edit, &QToolButton::clicked, this, &PanelRow::editRequested);
     editButton_ = edit;
-    auto* remove =
-        new SidebarIconButton(QStringLiteral("close"), kDeleteName, kSmallIcon, kSmallButton, this);
+    auto* remove = new SidebarIconButton(QStringLiteral("close"), SidebarTexts::remove(),
+                                         kSmallIcon, kSmallButton, this);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setFocusPolicy(Qt::NoFocus);
     connect(remove, &QToolButton::clicked, this, &PanelRow::removeRequested);
@@ -149,7 +144,7 @@ PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
     auto* handle = new QLabel(this);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setPixmap(handlePixmap);
-    handle->setFixedSize(kHandleIcon, kHandleIcon);
+    handle->setFixedSize(SidebarMeasures::kGripIcon, SidebarMeasures::kGripIcon);
     handle->setCursor(Qt::OpenHandCursor);
 
     auto* textColumn = new QVBoxLayout;
@@ -259,7 +254,8 @@ void PanelRow::paintEvent(QPaintEvent*) {
     } else {
         painter.setPen(Qt::NoPen);
     }
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRowRadius, kRowRadius);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                            SidebarMeasures::kRowRadius, SidebarMeasures::kRowRadius);
 }
 
 void PanelRow::mousePressEvent(QMouseEvent* event) {

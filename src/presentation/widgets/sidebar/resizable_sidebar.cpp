@@ -1,5 +1,6 @@
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -7,11 +8,13 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
-#include "presentation/theme/color_bar.h"
+#include "presentation/kit/color_bar.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
+#include "presentation/widgets/sidebar/sidebar_texts.h"
 
 namespace {
 
@@ -37,17 +40,20 @@ ResizableSidebar::ResizableSidebar(SidebarSide side, QWidget* parent)
     rail_->setObjectName(QStringLiteral("sidebarRail"));
     auto* railColumn = new QVBoxLayout(rail_);
     railColumn->setContentsMargins(0, kGap, 0, 0);
-    auto* open =
-        new SidebarIconButton(QStringLiteral("menu"),
-                              side == SidebarSide::left ? QStringLiteral("左サイドバーを開く")
-                                                        : QStringLiteral("右サイドバーを開く"),
-                              kIconSize, kButtonSize, rail_);
+    auto* open = new SidebarIconButton(QStringLiteral("menu"), SidebarTexts::open(side), kIconSize,
+                                       kButtonSize, rail_);
     open->setObjectName(QStringLiteral("openButton"));
     openButton_ = open;
-    connect(open, &QToolButton::clicked, this, &ResizableSidebar::toggle);
+    connect(open, &QToolButton::clicked, this, &ResizableSidebar::toggleRequested);
     railColumn->addWidget(open, 0, Qt::AlignHCenter);
     railColumn->addStretch(1);
     root->addWidget(rail_);
+
+    for (const SidebarSectionType type : kAllSidebarSectionTypes) {
+        auto* action = new QAction(SidebarSectionTypeLabel::title(type), this);
+        connect(action, &QAction::triggered, this, [this, type]() { emit addRequested(type); });
+        addActions_.append(action);
+    }
 
     animation_ = new QVariantAnimation(this);
     animation_->setDuration(kAnimationMs);
@@ -83,13 +89,7 @@ void ResizableSidebar::setConfig(const ResizableSidebarConfig& config) {
     }
     handle_->setRange(config_.minWidth, config_.maxWidth);
     handle_->setValue(config_.width);
-    panel_->setConfig(config_.panel);
-}
-
-void ResizableSidebar::toggle() {
-    if (auto onToggle = config_.onToggle) {
-        onToggle();
-    }
+    panel_->setItems(config_.items);
 }
 
 void ResizableSidebar::focusFirstControl() {
@@ -131,14 +131,15 @@ void ResizableSidebar::showExpanded() {
     column->addWidget(divider);
     panel_ = new SidebarPanel(panelArea_);
     column->addWidget(panel_, 1);
+    connect(panel_, &SidebarPanel::moveRequested, this, &ResizableSidebar::moveRequested);
+    connect(panel_, &SidebarPanel::removeRequested, this, &ResizableSidebar::removeRequested);
+    connect(panel_, &SidebarPanel::renameRequested, this, &ResizableSidebar::renameRequested);
 
-    auto* handle =
-        new SidebarResizeHandle(side_,
-                                {.onStart = [this]() { beginDrag(); },
-                                 .onMove = [this](double displacement) { dragBy(displacement); },
-                                 .onEnd = [this]() { endDrag(); },
-                                 .onRequest = [this](double width) { requestWidth(width); }},
-                                expanded_);
+    auto* handle = new SidebarResizeHandle(side_, expanded_);
+    connect(handle, &SidebarResizeHandle::dragStarted, this, &ResizableSidebar::beginDrag);
+    connect(handle, &SidebarResizeHandle::dragMoved, this, &ResizableSidebar::dragBy);
+    connect(handle, &SidebarResizeHandle::dragEnded, this, &ResizableSidebar::endDrag);
+    connect(handle, &SidebarResizeHandle::widthRequested, this, &ResizableSidebar::requestWidth);
     handle_ = handle;
     // Tab goes the way the eye reads: the handle on the left edge first, on the right edge last;
     // the panel rows follow the header.
@@ -184,17 +185,17 @@ QWidget* ResizableSidebar::buildHeader(QWidget* parent) {
     header->setObjectName(QStringLiteral("sidebarHeader"));
     header->setFixedHeight(kHeaderHeight);
 
-    auto* add = new SidebarIconButton(QStringLiteral("more_horiz"), QStringLiteral("追加"),
-                                      kIconSize, kButtonSize, header);
+    auto* add = new SidebarIconButton(QStringLiteral("more_horiz"), SidebarTexts::add(), kIconSize,
+                                      kButtonSize, header);
     add->setObjectName(QStringLiteral("addButton"));
     connect(add, &QToolButton::clicked, this, [this, add]() { openAddMenu(add); });
 
     const bool left = side_ == SidebarSide::left;
     auto* close = new SidebarIconButton(
         left ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
-        QStringLiteral("閉じる"), kIconSize, kButtonSize, header);
+        SidebarTexts::close(), kIconSize, kButtonSize, header);
     close->setObjectName(QStringLiteral("closeButton"));
-    connect(close, &QToolButton::clicked, this, &ResizableSidebar::toggle);
+    connect(close, &QToolButton::clicked, this, &ResizableSidebar::toggleRequested);
 
     // The add menu stands at the window's edge, the close button next to the handle.
     auto* row = new QHBoxLayout(header);
@@ -215,19 +216,8 @@ void ResizableSidebar::openAddMenu(QToolButton* button) {
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("addMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Twelve entries: compact rows instead of the usual 48 px ones.
-    menu->setStyleSheet(QStringLiteral(
-        "QMenu::item { min-height: 20px; max-height: 20px; padding: 4px 24px 4px 16px; }"));
-    for (const SidebarSectionType type : config_.sectionTypes) {
-        QAction* action = menu->addAction(SidebarSectionTypeLabel::title(type));
-        action->setData(static_cast<int>(type));
-    }
-    connect(menu, &QMenu::triggered, this, [this](QAction* action) {
-        const auto type = static_cast<SidebarSectionType>(action->data().toInt());
-        if (auto onAdd = config_.onAddSection) {
-            onAdd(type);
-        }
-    });
+    // Twelve entries: the theme gives this menu compact rows instead of the usual 48 px ones.
+    menu->addActions(addActions_);
     const int x = side_ == SidebarSide::left ? 0 : button->width() - menu->sizeHint().width();
     menu->popup(button->mapToGlobal(QPoint(x, button->height())));
 }
@@ -252,7 +242,7 @@ void ResizableSidebar::applyWidth(double width) {
     shownWidth_ = width;
     const int pixels = qRound(width);
     panelArea_->setFixedWidth(pixels);
-    setFixedWidth(pixels + kHandleWidth);
+    setFixedWidth(pixels + SidebarMeasures::kHandleWidth);
 }
 
 void ResizableSidebar::beginDrag() {
@@ -269,9 +259,7 @@ void ResizableSidebar::dragBy(double displacement) {
     const double signedDisplacement = side_ == SidebarSide::left ? displacement : -displacement;
     const double width = std::max(config_.minWidth,
                                   std::min(dragStartWidth_ + signedDisplacement, config_.maxWidth));
-    if (auto onWidthChanged = config_.onWidthChanged) {
-        onWidthChanged(width);
-    }
+    emit widthRequested(width);
 }
 
 void ResizableSidebar::endDrag() {
@@ -280,7 +268,5 @@ void ResizableSidebar::endDrag() {
 
 void ResizableSidebar::requestWidth(double width) {
     const double clamped = std::max(config_.minWidth, std::min(width, config_.maxWidth));
-    if (auto onWidthChanged = config_.onWidthChanged) {
-        onWidthChanged(clamped);
-    }
+    emit widthRequested(clamped);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <functional>
-#include <vector>
 
 #include "domain/models/sidebar_section.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
@@ -13,22 +12,18 @@ class QToolButton;
 class QVariantAnimation;
 class SidebarResizeHandle;
 
-// What the page hands to a sidebar at each of its builds.
+class QAction;
+
+// What the page shows of a sidebar at each of its builds: values only; what the user asks for
+// comes back as the sidebar's signals.
 struct ResizableSidebarConfig {
     bool isVisible = false;
     // Width of the panel area, without the handle.
     double width = 260;
     double minWidth = 180;
     double maxWidth = 500;
-    std::function<void()> onToggle;
-    // Once for each movement of a drag on the handle and for each resizing key, with a width
-    // within minWidth..maxWidth.
-    std::function<void(double width)> onWidthChanged;
-    // The kinds the add menu offers, in menu order.
-    std::vector<SidebarSectionType> sectionTypes;
-    std::function<void(SidebarSectionType type)> onAddSection;
     // For the panel list that the expanded sidebar holds.
-    SidebarPanelConfig panel;
+    SidebarItemList items;
     double collapsedWidth = 44;
 };
 
@@ -38,7 +33,6 @@ struct ResizableSidebarConfig {
 class ResizableSidebar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHandleWidth = 4;
     static constexpr int kHeaderHeight = 44;
     static constexpr int kAnimationMs = 200;
 
@@ -46,12 +40,22 @@ public:
     ~ResizableSidebar() override;
 
     void setConfig(const ResizableSidebarConfig& config);
-    const ResizableSidebarConfig& config() const { return config_; }
     SidebarSide side() const { return side_; }
 
     // The panel list while expanded; null while collapsed.
     SidebarPanel* panel() const { return panel_; }
-    bool isDragging() const { return dragging_; }
+
+signals:
+    void toggleRequested();
+    // Once for each movement of a drag on the handle and for each resizing key, with a width
+    // within minWidth..maxWidth.
+    void widthRequested(double width);
+    // An entry of the add menu, which offers every kind of panel.
+    void addRequested(SidebarSectionType type);
+    // What the panel list asks for; see SidebarPanel.
+    void moveRequested(qsizetype oldIndex, qsizetype newIndex);
+    void removeRequested(const QString& id);
+    void renameRequested(const QString& id, const QString& text);
 
 private:
     void showRail();
@@ -65,7 +69,6 @@ private:
     void dragBy(double displacement);
     void endDrag();
     void requestWidth(double width);
-    void toggle();
     void focusFirstControl();
 
     const SidebarSide side_;
@@ -80,6 +83,8 @@ private:
     // The header's controls in the order they stand, left to right.
     QPointer<QWidget> firstHeaderControl_;
     QPointer<QWidget> lastHeaderControl_;
+    // The add menu's entries, made once, in menu order.
+    QList<QAction*> addActions_;
     QVariantAnimation* animation_ = nullptr;
     // The panel area's width on screen, which trails config_.width while animating.
     double shownWidth_ = 0;

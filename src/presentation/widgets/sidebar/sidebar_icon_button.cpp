@@ -6,7 +6,6 @@ SidebarIconButton::SidebarIconButton(const QString& iconName, const QString& too
                                      int size, QWidget* parent)
     : QToolButton(parent) {
     setProperty("iconButton", true);
-    setProperty("iconName", iconName);
     setIcon(Theme::icon(iconName));
     setIconSize(QSize(iconSize, iconSize));
     setFixedSize(size, size);

@@ -2,8 +2,7 @@
 
 #include <QToolButton>
 
-// A Material icon button of the sidebars: a themed icon, its tooltip as the accessible name,
-// and the name of its icon kept as the "iconName" property so the button can be told apart.
+// A Material icon button of the sidebars: a themed icon, its tooltip as the accessible name.
 class SidebarIconButton : public QToolButton {
     Q_OBJECT
 public:

@@ -8,28 +8,27 @@
 #include <algorithm>
 #include <utility>
 
+#include "presentation/kit/accessible_announcer.h"
 #include "presentation/kit/accessible_events.h"
-#include "presentation/theme/accessible_announcer.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
+#include "presentation/kit/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/inline_title_editor.h"
-#include "presentation/widgets/sidebar/keyboard_focus_ring.h"
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_reorder_drag.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
 
 namespace {
 
 constexpr int kListMargin = 8;
 constexpr int kRowSpacing = 8;
-constexpr int kHandleIcon = 24;
-constexpr qreal kRowRadius = 12;
 
-const std::vector<SidebarItemPtr>& itemsOf(const SidebarPanelConfig& config) {
+const std::vector<SidebarItemPtr>& itemsOf(const SidebarItemList& items) {
     static const std::vector<SidebarItemPtr> empty;
-    return config.items ? *config.items : empty;
+    return items ? *items : empty;
 }
 
 qsizetype indexOfId(const std::vector<SidebarItemPtr>& items, const QString& id) {
@@ -66,20 +65,16 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
     outer->addWidget(scroll_);
 
     handlePixmap_ = Theme::icon(QStringLiteral("drag_handle"))
-                        .pixmap(QSize(kHandleIcon, kHandleIcon), devicePixelRatioF());
+                        .pixmap(QSize(SidebarMeasures::kGripIcon, SidebarMeasures::kGripIcon),
+                                devicePixelRatioF());
 
     editor_ = new InlineTitleEditor(this);
-    connect(editor_, &InlineTitleEditor::committed, this,
-            [this](const QString& id, const QString& text) {
-                if (auto onRename = config_.onRename) {
-                    onRename(id, text);
-                }
-            });
+    connect(editor_, &InlineTitleEditor::committed, this, &SidebarPanel::renameRequested);
     drag_ = new PanelReorderDrag(order_, scroll_, content_, kRowSpacing, kListMargin);
     connect(drag_, &PanelReorderDrag::dropped, this, &SidebarPanel::drop);
     // The row drag ends, dropping nothing, when its release may never come.
     new DragEndGuard(this, [this]() { drag_->end(); });
-    ring_ = new KeyboardFocusRing(content_, kRowRadius);
+    ring_ = new FocusRing(content_, SidebarMeasures::kRowRadius);
     announcer_ = new AccessibleAnnouncer(this);
 }
 
@@ -89,13 +84,8 @@ SidebarPanel::~SidebarPanel() {
     drag_->end();
 }
 
-void SidebarPanel::setConfig(SidebarPanelConfig config) {
-    config_ = std::move(config);
-    sync();
-}
-
 void SidebarPanel::setItems(SidebarItemList items) {
-    config_.items = std::move(items);
+    items_ = std::move(items);
     sync();
 }
 
@@ -124,7 +114,7 @@ void SidebarPanel::setTabPredecessor(QWidget* widget) {
 }
 
 void SidebarPanel::sync() {
-    const std::vector<SidebarItemPtr>& items = itemsOf(config_);
+    const std::vector<SidebarItemPtr>& items = itemsOf(items_);
     const std::vector<QString> labels = SidebarItemLabel::buildAll(items);
     ++syncMark_;
     std::vector<PanelRow*> order;
@@ -243,11 +233,16 @@ PanelRow* SidebarPanel::makeRow(const QString& id) {
     });
     connect(row, &PanelRow::moveRequested, this, [this, row](int by) { step(row, by); });
     connect(row, &PanelRow::focusEntered, this, [this, row](Qt::FocusReason reason) {
-        const int outset = KeyboardFocusRing::kGap + KeyboardFocusRing::kWidth;
-        scroll_->ensureWidgetVisible(row, 0, outset);
-        ring_->focusEntered(row, reason);
+        scroll_->ensureWidgetVisible(row, 0, FocusRing::kOutset);
+        if (FocusRing::keyboardMoved(*row, reason)) {
+            ring_->setTarget(row);
+        }
     });
-    connect(row, &PanelRow::focusLeft, ring_, [this, row]() { ring_->focusLeft(row); });
+    connect(row, &PanelRow::focusLeft, ring_, [this, row]() {
+        if (ring_->target() == row) {
+            ring_->setTarget(nullptr);
+        }
+    });
     connect(row, &PanelRow::dragPressed, drag_,
             [this, row](QPointF global) { drag_->press(row, global); });
     connect(row, &PanelRow::dragMoved, drag_,
@@ -286,7 +281,7 @@ void SidebarPanel::removeUnseenRows() {
 }
 
 void SidebarPanel::beginEdit(PanelRow* row) {
-    const std::vector<SidebarItemPtr>& items = itemsOf(config_);
+    const std::vector<SidebarItemPtr>& items = itemsOf(items_);
     const qsizetype index = indexOfId(items, row->id());
     if (index < 0) {
         return;
@@ -296,13 +291,11 @@ void SidebarPanel::beginEdit(PanelRow* row) {
 }
 
 void SidebarPanel::remove(const QString& id) {
-    if (auto onRemove = config_.onRemove) {
-        onRemove(id);
-    }
+    emit removeRequested(id);
 }
 
 void SidebarPanel::drop(PanelRow* row, qsizetype dropPosition) {
-    const std::vector<SidebarItemPtr>& items = itemsOf(config_);
+    const std::vector<SidebarItemPtr>& items = itemsOf(items_);
     const qsizetype oldIndex = indexOfId(items, row->id());
     if (oldIndex < 0 || dropPosition < 0 || dropPosition > static_cast<qsizetype>(items.size())) {
         return;
@@ -311,8 +304,8 @@ void SidebarPanel::drop(PanelRow* row, qsizetype dropPosition) {
 }
 
 void SidebarPanel::step(PanelRow* row, int by) {
-    const qsizetype oldIndex = indexOfId(itemsOf(config_), row->id());
-    const auto n = static_cast<qsizetype>(itemsOf(config_).size());
+    const qsizetype oldIndex = indexOfId(itemsOf(items_), row->id());
+    const auto n = static_cast<qsizetype>(itemsOf(items_).size());
     if (oldIndex < 0 || oldIndex + by < 0 || oldIndex + by >= n) {
         return;
     }
@@ -323,11 +316,9 @@ void SidebarPanel::step(PanelRow* row, int by) {
 // Indices that do not fit the list never reach the command, which would fail on them: the list
 // is the page's copy of the controller's, so a move checked here is a move the command takes.
 void SidebarPanel::move(qsizetype oldIndex, qsizetype newIndex) {
-    const auto n = static_cast<qsizetype>(itemsOf(config_).size());
+    const auto n = static_cast<qsizetype>(itemsOf(items_).size());
     if (oldIndex < 0 || oldIndex >= n || newIndex < 0 || newIndex >= n) {
         return;
     }
-    if (auto onMove = config_.onMove) {
-        onMove(oldIndex, newIndex);
-    }
+    emit moveRequested(oldIndex, newIndex);
 }

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -13,25 +12,15 @@
 
 class AccessibleAnnouncer;
 class InlineTitleEditor;
-class KeyboardFocusRing;
+class FocusRing;
 class PanelColumnLayout;
 class PanelReorderDrag;
 class PanelRow;
 class QScrollArea;
 
-// What the page hands to a sidebar's panel list at each of its builds.
-struct SidebarPanelConfig {
-    SidebarItemList items;
-    // newIndex counts positions in the list after the panel has been taken out.
-    std::function<void(qsizetype oldIndex, qsizetype newIndex)> onMove;
-    std::function<void(const QString& id)> onRemove;
-    // The editor's raw text; the command trims it.
-    std::function<void(const QString& id, const QString& text)> onRename;
-};
-
 // The list of panels of one sidebar: one card per panel, keyed by id, reordered by dragging or
 // by key, renamed inline and removed. Its only own state is the inline edit; everything else
-// comes from the configuration and goes back through its callbacks.
+// comes from the items it is given and goes back through its signals.
 class SidebarPanel : public QWidget {
     Q_OBJECT
 public:
@@ -40,9 +29,7 @@ public:
 
     // Syncs the rows in place: rows are matched by id, so an open editor, focus and a drag in
     // progress survive.
-    void setConfig(SidebarPanelConfig config);
     void setItems(SidebarItemList items);
-    const SidebarPanelConfig& config() const { return config_; }
 
     // The id of the panel whose title is being edited.
     std::optional<QString> editingId() const;
@@ -55,6 +42,11 @@ public:
     void setTabPredecessor(QWidget* widget);
 
 signals:
+    // newIndex counts positions in the list after the panel has been taken out.
+    void moveRequested(qsizetype oldIndex, qsizetype newIndex);
+    void removeRequested(const QString& id);
+    // The editor's raw text; the command trims it.
+    void renameRequested(const QString& id, const QString& text);
     // The row that had the focus was removed, and no row is left to take it.
     void emptiedWithFocus();
 
@@ -70,13 +62,13 @@ private:
     void chainTabOrder(std::size_t from);
     void restoreFocusAfterRemoval();
 
-    SidebarPanelConfig config_;
+    SidebarItemList items_;
     QScrollArea* scroll_ = nullptr;
     QWidget* content_ = nullptr;
     PanelColumnLayout* column_ = nullptr;
     InlineTitleEditor* editor_ = nullptr;
     PanelReorderDrag* drag_ = nullptr;
-    KeyboardFocusRing* ring_ = nullptr;
+    FocusRing* ring_ = nullptr;
     QPointer<QWidget> tabPredecessor_;
     QPixmap handlePixmap_;
     QHash<QString, PanelRow*> rows_;

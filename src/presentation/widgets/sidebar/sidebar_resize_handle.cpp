@@ -9,15 +9,16 @@
 #include <cmath>
 
 #include "presentation/kit/accessible_events.h"
-#include "presentation/theme/drag_end_guard.h"
-#include "presentation/widgets/sidebar/keyboard_focus_ring.h"
-#include "presentation/widgets/sidebar/resizable_sidebar.h"
+#include "presentation/kit/drag_end_guard.h"
+#include "presentation/kit/focus_ring.h"
+#include "presentation/widgets/sidebar/sidebar_measures.h"
+#include "presentation/widgets/sidebar/sidebar_texts.h"
 
-SidebarResizeHandle::SidebarResizeHandle(SidebarSide side, Callbacks callbacks, QWidget* parent)
-    : ColorBar(ColorRole::grey700, parent), side_(side), callbacks_(std::move(callbacks)) {
+SidebarResizeHandle::SidebarResizeHandle(SidebarSide side, QWidget* parent)
+    : ColorBar(ColorRole::grey700, parent), side_(side) {
     setObjectName(QStringLiteral("resizeHandle"));
-    setAccessibleName(QStringLiteral("サイドバーの幅"));
-    setFixedWidth(ResizableSidebar::kHandleWidth);
+    setAccessibleName(SidebarTexts::width());
+    setFixedWidth(SidebarMeasures::kHandleWidth);
     setCursor(Qt::SizeHorCursor);
     // A Tab stop of its own; a click starts a drag and leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
@@ -47,9 +48,7 @@ void SidebarResizeHandle::setValue(double value) {
 }
 
 void SidebarResizeHandle::requestValue(double value) {
-    if (callbacks_.onRequest) {
-        callbacks_.onRequest(value);
-    }
+    emit widthRequested(value);
 }
 
 void SidebarResizeHandle::endDrag() {
@@ -58,7 +57,7 @@ void SidebarResizeHandle::endDrag() {
         return;
     }
     dragging_ = false;
-    callbacks_.onEnd();
+    emit dragEnded();
 }
 
 void SidebarResizeHandle::mousePressEvent(QMouseEvent* event) {
@@ -82,9 +81,9 @@ void SidebarResizeHandle::mouseMoveEvent(QMouseEvent* event) {
             return;
         }
         dragging_ = true;
-        callbacks_.onStart();
+        emit dragStarted();
     }
-    callbacks_.onMove(displacement);
+    emit dragMoved(displacement);
 }
 
 void SidebarResizeHandle::mouseReleaseEvent(QMouseEvent* event) {
@@ -124,20 +123,18 @@ void SidebarResizeHandle::keyPressEvent(QKeyEvent* event) {
 void SidebarResizeHandle::focusInEvent(QFocusEvent* event) {
     // The ring is drawn by the window, since the handle is thinner than the ring's gap and lies
     // on the sidebar's edge.
-    QWidget* host = window();
-    KeyboardFocusRing* ring = ring_.data();
-    if (!ring || ring->parentWidget() != host) {
-        delete ring;
-        ring = new KeyboardFocusRing(host, 0);
-        ring_ = ring;
+    if (FocusRing::keyboardMoved(*this, event->reason())) {
+        if (!ring_) {
+            ring_ = new FocusRing(window(), 0);
+        }
+        ring_->setTarget(this, window());
     }
-    ring->focusEntered(this, event->reason());
     ColorBar::focusInEvent(event);
 }
 
 void SidebarResizeHandle::focusOutEvent(QFocusEvent* event) {
-    if (KeyboardFocusRing* ring = ring_.data()) {
-        ring->focusLeft(this);
+    if (FocusRing* ring = ring_.data()) {
+        ring->setTarget(nullptr);
     }
     ColorBar::focusOutEvent(event);
 }

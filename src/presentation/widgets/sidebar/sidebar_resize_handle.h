@@ -3,12 +3,11 @@
 #pragma once
 
 #include <QPointer>
-#include <functional>
 
-#include "presentation/theme/color_bar.h"
+#include "presentation/kit/color_bar.h"
 #include "presentation/widgets/sidebar/sidebar_side.h"
 
-class KeyboardFocusRing;
+class FocusRing;
 
 // Displacements are measured in global coordinates: the strip moves while the sidebar follows
 // the pointer, so local positions would drift. A drag whose release never comes ends when the
@@ -16,17 +15,9 @@ class KeyboardFocusRing;
 class SidebarResizeHandle : public ColorBar {
     Q_OBJECT
 public:
-    struct Callbacks {
-        std::function<void()> onStart;
-        std::function<void(double displacement)> onMove;
-        std::function<void()> onEnd;
-        // A width asked for by a key or an assistive tool; the sidebar clamps it.
-        std::function<void(double width)> onRequest;
-    };
-
     static constexpr double kKeyStep = 10;
 
-    SidebarResizeHandle(SidebarSide side, Callbacks callbacks, QWidget* parent);
+    SidebarResizeHandle(SidebarSide side, QWidget* parent);
     ~SidebarResizeHandle() override;
 
     // The sidebar's width and its bounds: the value the handle stands for. A change of the value
@@ -41,6 +32,14 @@ public:
     // Ends a drag where it stands: the width reached stays.
     void endDrag();
 
+signals:
+    void dragStarted();
+    // The pointer's horizontal displacement since the press, in global coordinates.
+    void dragMoved(double displacement);
+    void dragEnded();
+    // A width asked for by a key or an assistive tool; the sidebar clamps it.
+    void widthRequested(double width);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -51,8 +50,7 @@ protected:
 
 private:
     const SidebarSide side_;
-    Callbacks callbacks_;
-    QPointer<KeyboardFocusRing> ring_;
+    QPointer<FocusRing> ring_;
     double value_ = 0;
     double minimum_ = 0;
     double maximum_ = 0;

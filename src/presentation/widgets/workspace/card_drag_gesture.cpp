@@ -7,7 +7,7 @@
 
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 
 using CellArithmetic::saturatingAdd;
@@ -58,7 +58,7 @@ void CardDragGesture::release(const DockedItem& item) {
 }
 
 void CardDragGesture::end() {
-    const bool dragged = isDragging();
+    const bool dragged = press_ && press_->kind != Kind::none;
     press_.reset();
     if (dragged && history_) {
         history_->endGesture();

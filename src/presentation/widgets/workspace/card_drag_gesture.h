@@ -39,7 +39,6 @@ public:
     void end();
 
     std::optional<qsizetype> pressedIndex() const;
-    bool isDragging() const { return press_ && press_->kind != Kind::none; }
 
 private:
     enum class Kind : quint8 { none, move, resize };

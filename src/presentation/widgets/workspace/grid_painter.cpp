@@ -6,23 +6,17 @@
 #include <QPainter>
 #include <QPen>
 
+#include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 
 namespace {
 
 constexpr double kGridLineOpacity = 0.06;
 
-// The grid lines are a plain white veil over the surface; no theme role carries plain white.
-QColor gridLineColor() {
-    QColor white(Qt::white);
-    white.setAlphaF(static_cast<float>(kGridLineOpacity));
-    return white;
-}
-
 }  // namespace
 
 void GridPainter::paint(QPainter& painter, const QSizeF& size) const {
-    QPen pen(gridLineColor());
+    QPen pen(Theme::color(ColorRole::gridLine, kGridLineOpacity));
     pen.setWidthF(1.0);
     painter.setPen(pen);
     for (qint64 i = 1; i < columns; ++i) {

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "domain/models/docked_item.h"
+#include "presentation/kit/accessible_announcer.h"
 #include "presentation/kit/accessible_events.h"
 #include "presentation/kit/virtual_accessible_child.h"
 #include "presentation/kit/virtual_accessible_children.h"
-#include "presentation/theme/accessible_announcer.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"

@@ -16,13 +16,14 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "domain/models/grid_spec.h"
-#include "presentation/theme/accessible_announcer.h"
-#include "presentation/theme/focus_ring.h"
+#include "presentation/kit/accessible_announcer.h"
+#include "presentation/kit/focus_ring.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 #include "presentation/widgets/workspace/grid_key_commands.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "presentation/widgets/workspace/workspace_texts.h"
 
 using CellArithmetic::asDouble;
 using CellArithmetic::saturatingAdd;
@@ -39,12 +40,8 @@ constexpr double kTitleInsetY = 10.0;
 // Cards larger than the view are cut this far outside it before drawing, so their rounded
 // corners stay out of sight and no coordinate overflows the paint engine.
 constexpr double kPaintMargin = 32.0;
-// The keyboard focus ring: Material's focus indicator, just outside the active card so that the
-// card's own border keeps its one meaning.
-constexpr double kRingWidth = FocusRing::kWidth;
-constexpr double kRingGap = FocusRing::kGap;
-// How far a repaint reaches outside a card: its ring and the antialiased edge.
-constexpr int kRepaintOutset = static_cast<int>(kRingGap + kRingWidth) + 1;
+// How far a repaint reaches outside a card: its focus ring and the antialiased edge.
+constexpr int kRepaintOutset = FocusRing::kOutset + 1;
 
 const DockedItemList& noItems() {
     static const DockedItemList empty = makeSharedList<DockedItem>({});
@@ -66,7 +63,7 @@ GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setAccessibleName(QStringLiteral("グリッドワークスペース"));
+    setAccessibleName(WorkspaceTexts::grid());
     controller_ = &scope.watch(workspaceControllerProvider, this, [this]() { rebuild(); });
     gesture_.emplace(*this, *controller_, scope.read(editHistoryProvider));
     fitGrid(size());
@@ -397,18 +394,8 @@ void GridWorkspaceView::keyPressEvent(QKeyEvent* event) {
 
 void GridWorkspaceView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    switch (event->reason()) {
-        case Qt::TabFocusReason:
-        case Qt::BacktabFocusReason:
-        case Qt::ShortcutFocusReason:
-            setKeyboardFocus(true);
-            break;
-        case Qt::MouseFocusReason:
-            setKeyboardFocus(false);
-            break;
-        default:
-            break;  // focus given back (a dialog closed, the window came back) keeps its origin
-    }
+    // Focus given back (a dialog closed, the window came back) keeps how it came.
+    setKeyboardFocus(FocusRing::keyboardMoved(*this, event->reason(), keyboardFocus_));
     GridWorkspaceAccessibility::focusEntered(*this);
 }
 
@@ -438,7 +425,6 @@ const QPixmap& GridWorkspaceView::gridPixmap() {
     QPainter painter(&gridPixmap_);
     grid_.paint(painter, logical);
     gridDirty_ = false;
-    ++gridPaintCount_;
     return gridPixmap_;
 }
 
@@ -482,21 +468,20 @@ void GridWorkspaceView::paintEvent(QPaintEvent* event) {
 }
 
 void GridWorkspaceView::paintFocusRing(QPainter& painter) const {
-    painter.setPen(QPen(Theme::color(ColorRole::secondary), kRingWidth));
-    painter.setBrush(Qt::NoBrush);
     const QRectF area(rect());
     const auto active = activeIndex();
     const QRectF box = active ? boxOf(itemAt(*active)) : QRectF();
     if (box.intersects(area)) {
-        const double outset = kRingGap + kRingWidth / 2.0;
-        const QRectF shown = box.intersected(
-            area.adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
-        const double radius = kCornerRadius + outset;
-        painter.drawRoundedRect(shown.adjusted(-outset, -outset, outset, outset), radius, radius);
+        FocusRing::paint(painter,
+                         box.intersected(area.adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin,
+                                                       kPaintMargin)),
+                         kCornerRadius);
         return;
     }
-    // No active card in sight: the ring goes around the grid itself.
-    const double half = kRingWidth / 2.0;
+    // No active card in sight: the ring goes around the grid itself, inside its edge.
+    painter.setPen(QPen(Theme::color(ColorRole::secondary), FocusRing::kWidth));
+    painter.setBrush(Qt::NoBrush);
+    const double half = FocusRing::kWidth / 2.0;
     painter.drawRect(area.adjusted(half, half, -half, -half));
 }
 
@@ -599,6 +584,6 @@ AccessibleAnnouncer& GridWorkspaceCards::announcer() const {
     return *view_.announcer_;
 }
 
-int GridWorkspaceCards::gridPaintCount() const {
-    return view_.gridPaintCount_;
+qint64 GridWorkspaceCards::gridCacheKey() const {
+    return view_.gridPixmap_.cacheKey();
 }

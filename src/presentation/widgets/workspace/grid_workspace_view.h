@@ -105,7 +105,6 @@ private:
 
     QPixmap gridPixmap_;
     bool gridDirty_ = true;
-    int gridPaintCount_ = 0;
     QPixmap gripPixmap_;
     QFont titleFont_;
     bool gripCursor_ = false;

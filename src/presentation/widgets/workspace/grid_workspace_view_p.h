@@ -38,8 +38,8 @@ public:
     bool showsFocusRing() const;
     // What tells a screen reader of changes no focus change tells.
     AccessibleAnnouncer& announcer() const;
-    // How many times the grid lines have been drawn into their cache.
-    int gridPaintCount() const;
+    // Identifies the cached drawing of the grid lines: it changes when the lines are drawn again.
+    qint64 gridCacheKey() const;
 
 private:
     const GridWorkspaceView& view_;

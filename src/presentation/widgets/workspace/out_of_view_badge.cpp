@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/workspace/workspace_texts.h"
 
 namespace {
 
@@ -59,5 +60,5 @@ void OutOfViewBadge::paint(QPainter& painter, const QSizeF& viewSize) const {
 }
 
 QString OutOfViewBadge::accessibleName() const {
-    return QStringLiteral("表示範囲外のアイテム: %1 件").arg(count_);
+    return WorkspaceTexts::outOfView(count_);
 }

@@ -1,20 +1,29 @@
 // One rule for every drag in the window: when the release of the button may never arrive, the
 // drag ends where it stands, so the next press starts a fresh one.
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
 
-// The one sender of interruptions; guards connect to it.
+// The one sender of interruptions; guards connect to it. It belongs to the application object
+// and goes with it, so no object of Qt's outlives the application.
 class DragInterruptions : public QObject {
     Q_OBJECT
 public:
     static DragInterruptions& instance() {
-        static DragInterruptions interruptions;
-        return interruptions;
+        static QPointer<DragInterruptions> interruptions;
+        if (!interruptions) {
+            interruptions = new DragInterruptions(QCoreApplication::instance());
+        }
+        return *interruptions;
     }
+
+private:
+    using QObject::QObject;
 
 signals:
     void interrupted();

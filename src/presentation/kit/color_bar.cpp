@@ -1,4 +1,4 @@
-#include "presentation/theme/color_bar.h"
+#include "presentation/kit/color_bar.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "presentation/theme/material_dialog.h"
+#include "presentation/kit/material_dialog.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "presentation/theme/drag_end_guard.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 
 namespace {
@@ -45,7 +45,6 @@ MaterialDialog::MaterialDialog(QWidget* parent, const QString& title)
       buttons_(new QHBoxLayout()) {
     setWindowTitle(title);
     setAccessibleName(title);
-    setProperty("materialDialog", true);
     // Hidden until open(); a child widget would otherwise show with its window.
     setVisible(false);
 

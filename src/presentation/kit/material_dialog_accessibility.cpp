@@ -1,13 +1,13 @@
 // How a dialog overlay presents itself to assistive technology: a modal dialog named by its
 // title and described by its message, although to Qt it is a plain child widget.
-#include "presentation/theme/material_dialog_accessibility.h"
+#include "presentation/kit/material_dialog_accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "presentation/theme/material_dialog.h"
-#include "presentation/theme/text_field_accessibility.h"
+#include "presentation/kit/material_dialog.h"
+#include "presentation/kit/text_field_accessibility.h"
 
 namespace {
 
