@@ -1,4 +1,4 @@
-#include <QKeyEvent>
+#include <QKeyCombination>
 #include <QtTest>
 #include <numeric>
 #include <optional>
@@ -57,8 +57,8 @@ std::optional<qsizetype> indexOf(const std::vector<DockedItemPtr>& items, const 
     return std::nullopt;
 }
 
-QKeyEvent keyPress(int key, int modifiers) {
-    return QKeyEvent(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+QKeyCombination keyPress(int key, int modifiers) {
+    return QKeyCombination(Qt::KeyboardModifiers(modifiers), Qt::Key(key));
 }
 
 }  // namespace
@@ -109,7 +109,12 @@ void GridKeyCommandsTest::claims() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, claimed);
-    QCOMPARE(GridKeyCommands::claims(keyPress(key, modifiers)), claimed);
+    const QKeyCombination keys = keyPress(key, modifiers);
+    QCOMPARE(GridKeyCommands::claims(keys), claimed);
+    // The grid's actions are made from keys(); a keypad arrow reaches them because Qt's shortcut
+    // map tries a key again without the keypad modifier.
+    const QKeyCombination plain(keys.keyboardModifiers() & ~Qt::KeypadModifier, keys.key());
+    QCOMPARE(GridKeyCommands::keys().contains(plain), claimed);
 }
 
 void GridKeyCommandsTest::run_data() {

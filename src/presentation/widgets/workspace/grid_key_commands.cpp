@@ -2,7 +2,6 @@
 // resizes of the active item otherwise, all through the workspace commands.
 #include "presentation/widgets/workspace/grid_key_commands.h"
 
-#include <QKeyEvent>
 #include <QPoint>
 #include <algorithm>
 #include <utility>
@@ -20,10 +19,10 @@ bool isArrow(int key) {
 }
 
 // The modifiers that choose what an arrow key does; anything else is not the grid's.
-std::optional<Qt::KeyboardModifiers> arrowModifiers(const QKeyEvent& event) {
-    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    if (!isArrow(event.key()) || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier &&
-                                  modifiers != Qt::ShiftModifier)) {
+std::optional<Qt::KeyboardModifiers> arrowModifiers(QKeyCombination keys) {
+    const Qt::KeyboardModifiers modifiers = keys.keyboardModifiers() & ~Qt::KeypadModifier;
+    if (!isArrow(keys.key()) || (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier &&
+                                 modifiers != Qt::ShiftModifier)) {
         return std::nullopt;
     }
     return modifiers;
@@ -74,23 +73,34 @@ std::optional<std::pair<double, double>> neighbourRank(const DockedItem& from,
 
 }  // namespace
 
-bool GridKeyCommands::claims(const QKeyEvent& event) {
-    return arrowModifiers(event).has_value();
+QList<QKeyCombination> GridKeyCommands::keys() {
+    QList<QKeyCombination> all;
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
+        for (const Qt::KeyboardModifier modifier :
+             {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier}) {
+            all.append(QKeyCombination(modifier, key));
+        }
+    }
+    return all;
 }
 
-void GridKeyCommands::run(const QKeyEvent& event, const std::vector<DockedItemPtr>& shown,
+bool GridKeyCommands::claims(QKeyCombination keys) {
+    return arrowModifiers(keys).has_value();
+}
+
+void GridKeyCommands::run(QKeyCombination keys, const std::vector<DockedItemPtr>& shown,
                           std::optional<qsizetype> active, const std::vector<qsizetype>& visible,
                           qint64 columns) {
-    const auto modifiers = arrowModifiers(event);
+    const auto modifiers = arrowModifiers(keys);
     if (!modifiers) {
         return;
     }
     if (*modifiers == Qt::ControlModifier) {
-        chooseNeighbour(event.key(), shown, active, visible);
+        chooseNeighbour(keys.key(), shown, active, visible);
         return;
     }
     if (active) {
-        step(event.key(), *modifiers == Qt::ShiftModifier, *shown[static_cast<size_t>(*active)],
+        step(keys.key(), *modifiers == Qt::ShiftModifier, *shown[static_cast<size_t>(*active)],
              *active, columns);
     }
 }

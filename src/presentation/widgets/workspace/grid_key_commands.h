@@ -2,13 +2,14 @@
 // What the grid's arrow keys do, through the same workspace commands as the pointer: choose the
 // neighbouring visible card, move the active item one cell, or resize it by one cell.
 
+#include <QKeyCombination>
+#include <QList>
 #include <QtGlobal>
 #include <optional>
 #include <vector>
 
 #include "domain/models/docked_item.h"
 
-class QKeyEvent;
 class WorkspaceController;
 
 // Ctrl+arrow makes the nearest visible card in that direction the active one (setActive);
@@ -19,12 +20,13 @@ class GridKeyCommands {
 public:
     explicit GridKeyCommands(WorkspaceController& controller) : controller_(controller) {}
 
-    // The grid's keys: an arrow alone, with Ctrl or with Shift, on the keypad too.
-    static bool claims(const QKeyEvent& event);
+    // The grid's keys: an arrow alone, with Ctrl or with Shift (on the keypad too).
+    static QList<QKeyCombination> keys();
+    static bool claims(QKeyCombination keys);
 
-    // Runs the key's command. `shown` is the item list the view shows, `active` its active
+    // Runs the keys' command. `shown` is the item list the view shows, `active` its active
     // card, `visible` the cards on the visible cells and `columns` the visible column count.
-    void run(const QKeyEvent& event, const std::vector<DockedItemPtr>& shown,
+    void run(QKeyCombination keys, const std::vector<DockedItemPtr>& shown,
              std::optional<qsizetype> active, const std::vector<qsizetype>& visible,
              qint64 columns);
 

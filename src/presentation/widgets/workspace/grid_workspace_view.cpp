@@ -1,9 +1,9 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -66,6 +66,7 @@ GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
     setAccessibleName(WorkspaceTexts::grid());
     controller_ = &scope.watch(workspaceControllerProvider, this, [this]() { rebuild(); });
     gesture_.emplace(*this, *controller_, scope.read(editHistoryProvider));
+    addKeyActions();
     fitGrid(size());
     rebuild();
 }
@@ -370,26 +371,23 @@ void GridWorkspaceView::showGripCursor(bool onGrip) {
 
 // ---- keys -------------------------------------------------------------------------------------
 
-bool GridWorkspaceView::event(QEvent* event) {
-    // The grid's arrow keys are the grid's while it has the focus, before any window shortcut.
-    if (event->type() == QEvent::ShortcutOverride &&
-        GridKeyCommands::claims(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
+// The grid's keys are actions of its own that act only while it has the focus, so no shortcut of
+// the window can take them and no other widget gets them.
+void GridWorkspaceView::addKeyActions() {
+    for (const QKeyCombination keys : GridKeyCommands::keys()) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        connect(action, &QAction::triggered, this, [this, keys]() { runKeys(keys); });
+        addAction(action);
     }
-    return QWidget::event(event);
 }
 
-void GridWorkspaceView::keyPressEvent(QKeyEvent* event) {
-    if (!GridKeyCommands::claims(*event)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
+void GridWorkspaceView::runKeys(QKeyCombination keys) {
     setKeyboardFocus(true);
     // Only what the user can see is a place to go: the cards on the visible cells.
     const std::vector<qsizetype> visible = hits_.cardsIn(0, 0, grid_.columns - 1, grid_.rows - 1);
-    GridKeyCommands(*controller_).run(*event, *items_, activeIndex(), visible, grid_.columns);
-    event->accept();
+    GridKeyCommands(*controller_).run(keys, *items_, activeIndex(), visible, grid_.columns);
 }
 
 void GridWorkspaceView::focusInEvent(QFocusEvent* event) {

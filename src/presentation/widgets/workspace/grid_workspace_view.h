@@ -43,14 +43,12 @@ public:
     double cellHeight() const { return grid_.cellHeight; }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
@@ -74,6 +72,9 @@ private:
     std::optional<qsizetype> cardAt(QPointF position) const;
     bool isOnGrip(qsizetype index, QPointF position) const;
     std::optional<qsizetype> activeIndex() const;
+
+    void addKeyActions();
+    void runKeys(QKeyCombination keys);
 
     bool showsFocusRing() const { return keyboardFocus_ && hasFocus(); }
     void setKeyboardFocus(bool keyboard);
