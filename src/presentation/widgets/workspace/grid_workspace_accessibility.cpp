@@ -14,6 +14,7 @@
 #include "presentation/widgets/workspace/cell_arithmetic.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "presentation/widgets/workspace/workspace_texts.h"
 
 namespace {
 
@@ -69,12 +70,8 @@ public:
         }
         if (kind == QAccessible::Description) {
             using CellArithmetic::saturatingAdd;
-            // Counted from 1, as a listener counts columns and rows.
-            return QStringLiteral("列 %1、行 %2、幅 %3、高さ %4")
-                .arg(saturatingAdd(shown->x, 1))
-                .arg(saturatingAdd(shown->y, 1))
-                .arg(shown->w)
-                .arg(shown->h);
+            return WorkspaceTexts::placeAndSize(saturatingAdd(shown->x, 1),
+                                                saturatingAdd(shown->y, 1), shown->w, shown->h);
         }
         return {};
     }

@@ -15,4 +15,14 @@ inline QString outOfView(qsizetype count) {
     return QStringLiteral("表示範囲外のアイテム: %1 件").arg(count);
 }
 
+// An item's place and size for a screen reader (the announcer says the same), counted from 1 as a
+// listener counts columns and rows.
+inline QString placeAndSize(qint64 column, qint64 row, qint64 width, qint64 height) {
+    return QStringLiteral("列 %1、行 %2、幅 %3、高さ %4")
+        .arg(column)
+        .arg(row)
+        .arg(width)
+        .arg(height);
+}
+
 }  // namespace WorkspaceTexts
