@@ -20,8 +20,10 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
 
 import gi
 
@@ -575,3 +577,55 @@ def _matches(want, got):
     if isinstance(want, re.Pattern):
         return bool(want.search(got))
     return got == want
+
+
+class SessionTest(unittest.TestCase):
+    """A test with a session of its own for each test case: started in setUp, stopped in
+    tearDown. `session_options` are Session's keyword arguments (a screen reader, processes to
+    start before the application)."""
+
+    binary = None
+    session_options = {}
+
+    def setUp(self):
+        self.s = Session(self.binary, **self.session_options)
+        self.orca = self.s.reader
+
+    def tearDown(self):
+        self.s.stop()
+
+    def wait(self, probe, what, timeout=5.0):
+        try:
+            return self.s.wait_for(probe, what, timeout)
+        except SessionError as error:
+            self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
+
+
+class SpeechTest(SessionTest):
+    """A session with Orca listening, and what it says after each press."""
+
+    session_options = {"screen_reader": True}
+
+    def press(self, *keys):
+        """Presses the keys once Orca is done with everything before: what Orca says from here
+        on belongs to this moment."""
+        self.orca.settle()
+        self.orca.mark()
+        self.s.key(*keys)
+
+    def heard(self, moment, *parts, timeout=6.0):
+        """Checks that every part occurs in what Orca said since the last press."""
+        said = self.orca.wait_until_said(*parts, timeout=timeout)
+        print(f"  {moment}: {said}", file=sys.stderr)
+        missing = [part for part in parts if part not in "\n".join(said)]
+        self.assertFalse(missing, f"{moment}: Orca never said {missing}; it said {said}; "
+                                  f"the focus is on {self.s.focused()!r}")
+        return said
+
+
+def main(usage):
+    """Runs the calling script's tests against the application named by its first argument."""
+    if len(sys.argv) < 2:
+        sys.exit(usage)
+    SessionTest.binary = os.path.abspath(sys.argv.pop(1))
+    unittest.main(module="__main__", verbosity=2)

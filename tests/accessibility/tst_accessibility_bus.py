@@ -10,12 +10,10 @@ usage: tst_accessibility_bus.py <application binary> [unittest options]
 import os
 import re
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Session, SessionError  # noqa: E402
+from desktop_session import SessionTest, main  # noqa: E402
 
-BINARY = None
 
 ADD_ITEM = "コンテンツ追加（2x2）"
 OPEN_LEFT = "左サイドバーを開く"
@@ -23,20 +21,8 @@ HANDLE = re.compile(r"^サイドバーの幅")
 GRID = "グリッドワークスペース"
 
 
-class BusTest(unittest.TestCase):
-    def setUp(self):
-        self.s = Session(BINARY)
-
-    def tearDown(self):
-        self.s.stop()
-
+class BusTest(SessionTest):
     # ---- helpers
-
-    def wait(self, probe, what, timeout=5.0):
-        try:
-            return self.s.wait_for(probe, what, timeout)
-        except SessionError as error:
-            self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
 
     def tab_to(self, name, limit=80):
         """Presses Tab until a node with this name (a string, or a pattern to search) has the
@@ -200,7 +186,4 @@ class BusTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    main(__doc__)

@@ -10,42 +10,14 @@ usage: tst_history_speech.py <application binary> [unittest options]
 """
 import os
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Session, SessionError  # noqa: E402
+from desktop_session import SpeechTest, main  # noqa: E402
 
-BINARY = None
 OPEN_LEFT = "左サイドバーを開く"
 
 
-class HistorySpeechTest(unittest.TestCase):
-    def setUp(self):
-        self.s = Session(BINARY, screen_reader=True)
-        self.orca = self.s.reader
-
-    def tearDown(self):
-        self.s.stop()
-
-    def wait(self, probe, what, timeout=5.0):
-        try:
-            return self.s.wait_for(probe, what, timeout)
-        except SessionError as error:
-            self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
-
-    def press(self, *keys):
-        """Presses the keys once Orca is done with everything before: what it says from here on
-        belongs to this moment."""
-        self.orca.settle()
-        self.orca.mark()
-        self.s.key(*keys)
-
-    def heard(self, moment, *parts):
-        said = self.orca.wait_until_said(*parts)
-        print(f"  {moment}: {said}", file=sys.stderr)
-        missing = [part for part in parts if part not in "\n".join(said)]
-        self.assertFalse(missing, f"{moment}: Orca never said {missing}; it said {said}")
-
+class HistorySpeechTest(SpeechTest):
     def tabs(self):
         return [n.name for n in self.s.find("page tab list").children if n.role == "page tab"]
 
@@ -103,7 +75,4 @@ class HistorySpeechTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    main(__doc__)

@@ -15,13 +15,11 @@ import os
 import re
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Session, SessionError  # noqa: E402
+from desktop_session import SessionError, SessionTest, main  # noqa: E402
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
-BINARY = None
 SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "lsan.supp")
 
 ROOT = "/org/a11y/atspi/accessible/root"
@@ -190,7 +188,7 @@ def _short(value):
     return text if len(text) <= 40 else text[:37] + "..."
 
 
-class HostileClientTest(unittest.TestCase):
+class HostileClientTest(SessionTest):
     def setUp(self):
         # The sanitizer build reports to the log; its own suppressions hold the toolkit's
         # leaks. A caller's settings win.
@@ -198,12 +196,12 @@ class HostileClientTest(unittest.TestCase):
         os.environ.setdefault("LSAN_OPTIONS",
                               f"suppressions={os.path.abspath(SUPPRESSIONS)}:print_suppressions=0")
         os.environ.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-        self.s = Session(BINARY)
+        super().setUp()
         self.bus = RawClient(self.s)
 
     def tearDown(self):
         self.bus.close()
-        self.s.stop()
+        super().tearDown()
 
     # ---- helpers
 
@@ -624,7 +622,4 @@ class HostileClientTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    main(__doc__)

@@ -12,12 +12,10 @@ usage: tst_orca_speech.py <application binary> [unittest options]
 import os
 import re
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import Session, SessionError  # noqa: E402
+from desktop_session import SessionError, SpeechTest, main  # noqa: E402
 
-BINARY = None
 
 ADD_ITEM = "コンテンツ追加（2x2）"
 OPEN_LEFT = "左サイドバーを開く"
@@ -35,41 +33,15 @@ def _shows(node):
     return (node.role, node.name, node.description) if node is not None else None
 
 
-class OrcaSpeechTest(unittest.TestCase):
-    def setUp(self):
-        self.s = Session(BINARY, screen_reader=True)
-        self.orca = self.s.reader
-
+class OrcaSpeechTest(SpeechTest):
     def tearDown(self):
         # A sanitizer build reports what Orca's questions set off in the application's log.
         log = self.s.app_log()
-        self.s.stop()
+        super().tearDown()
         self.assertNotRegex(log, r"ERROR: AddressSanitizer|runtime error:",
                             "the application reported a fault")
 
     # ---- helpers
-
-    def wait(self, probe, what, timeout=5.0):
-        try:
-            return self.s.wait_for(probe, what, timeout)
-        except SessionError as error:
-            self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
-
-    def press(self, *keys):
-        """Presses the keys once Orca is done with everything before: what Orca says from here
-        on belongs to this moment."""
-        self.orca.settle()
-        self.orca.mark()
-        self.s.key(*keys)
-
-    def heard(self, moment, *parts, timeout=6.0):
-        """Checks that every part occurs in what Orca said since the last press."""
-        said = self.orca.wait_until_said(*parts, timeout=timeout)
-        print(f"  {moment}: {said}", file=sys.stderr)
-        missing = [part for part in parts if part not in "\n".join(said)]
-        self.assertFalse(missing, f"{moment}: Orca never said {missing}; it said {said}; "
-                                  f"the focus is on {self.s.focused()!r}")
-        return said
 
     def tab_into(self, match, what, limit=60):
         """Presses Tab, one press at a time, until the focused node matches; returns the node.
@@ -242,7 +214,4 @@ class OrcaSpeechTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    main(__doc__)

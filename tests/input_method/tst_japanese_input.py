@@ -15,16 +15,14 @@ usage: tst_japanese_input.py <application binary> [unittest options]
 import os
 import sys
 import time
-import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "accessibility"))
 import ibus_anthy  # noqa: E402
-from desktop_session import Session, SessionError  # noqa: E402
+from desktop_session import SessionTest, main  # noqa: E402
 from gi.repository import Atspi  # noqa: E402
 
-BINARY = None
 
 RENAME_DIALOG = "タブ名を変更"
 TAB_NAME = "タブ名"
@@ -38,20 +36,10 @@ GRID = "グリッドワークスペース"
 ANSWER_TIME = 0.5
 
 
-class JapaneseInputTest(unittest.TestCase):
-    def setUp(self):
-        self.s = Session(BINARY, before_app=ibus_anthy.start)
-
-    def tearDown(self):
-        self.s.stop()
+class JapaneseInputTest(SessionTest):
+    session_options = {"before_app": ibus_anthy.start}
 
     # ---- reading the window
-
-    def wait(self, probe, what, timeout=5.0):
-        try:
-            return self.s.wait_for(probe, what, timeout)
-        except SessionError as error:
-            self.fail(f"{error}\n--- tree ---\n{self.s.dump()}")
 
     @staticmethod
     def text(node):
@@ -221,7 +209,4 @@ class JapaneseInputTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    main(__doc__)
