@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Builds the Windows x64 release of the application here, on Debian, and writes to dist/:
+#   file-manager-shell-<version>-windows-x64.zip    the .exe with every DLL and plugin it loads
+#   file-manager-shell-<version>-windows-x64-setup.exe   a per-user installer (NSIS; /S is silent)
+#
+# No Windows build of Qt can be downloaded here, and MinGW cannot link against one built with MSVC,
+# so Qt's base (Core, Gui, Widgets, Test) is cross-built from Debian's own source of the version the Linux build
+# uses, once per machine, into a cache outside the clone keyed by that version and the configure
+# flags. Debian's host tools (moc, rcc, uic) serve as the host Qt.
+#
+# Usage: scripts/build-windows.sh [--qt-only] [--no-package] [--test]
+#   --qt-only     stop once Qt for Windows is in the cache
+#   --no-package  build the application and its tests, write nothing to dist/
+#   --test        run the tests under Wine on Xvfb (CTest, then the deployment checks)
+# Environment: FM_WINDOWS_CACHE (default ~/.cache/file-manager-shell/windows), FM_WINDOWS_BUILD
+# (default build-windows).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+qt_only=0
+package=1
+run_tests=0
+for arg in "$@"; do
+    case "$arg" in
+    --qt-only) qt_only=1 ;;
+    --no-package) package=0 ;;
+    --test) run_tests=1 ;;
+    *)
+        echo "build-windows: unknown option $arg" >&2
+        exit 2
+        ;;
+    esac
+done
+
+fail() {
+    echo "build-windows: $*" >&2
+    exit 1
+}
+
+toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
+host_cmake_dir=/usr/lib/x86_64-linux-gnu/cmake
+cache_root=${FM_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/file-manager-shell/windows}
+build_dir=${FM_WINDOWS_BUILD:-build-windows}
+jobs=$(nproc)
+
+# --- what this needs --------------------------------------------------------------------------
+
+install_packages() {
+    scripts/setup.sh
+    local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+        mingw-w64-x86-64-dev wine wine64 nsis zip unzip dpkg-dev ninja-build cmake xvfb xauth
+        xdotool x11-utils imagemagick)
+    local missing=()
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "build-windows: installing ${missing[*]}"
+    $sudo apt-get update -qq || fail "apt-get update failed: is Debian's archive reachable?"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+        fail "could not install ${missing[*]}: run 'sudo apt-get install ${missing[*]}' and look at its error"
+}
+
+# The source of Qt comes from the same Debian archive as the binaries: a deb-src entry is added
+# beside the deb entry when there is none, with the same URIs, suites, components and key.
+ensure_deb_src() {
+    if grep -rqsE '^\s*(Types:.*deb-src|deb-src\s)' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        return
+    fi
+    local source=/etc/apt/sources.list.d/debian.sources
+    [ -f "$source" ] || fail "no deb-src entry for Debian's archive and no $source to copy one from;
+add one with: echo 'deb-src <the URI of your deb line> bookworm main' | sudo tee /etc/apt/sources.list.d/debian-src.list && sudo apt-get update"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    echo "build-windows: adding a deb-src entry beside $source"
+    sed -n '/^Types:.*\bdeb\b/,/^$/p' "$source" | sed 's/^Types:.*/Types: deb-src/' |
+        awk 'BEGIN{RS="";ORS="\n\n"} !/debian-security/' |
+        $sudo tee /etc/apt/sources.list.d/file-manager-shell-src.sources >/dev/null
+    $sudo apt-get update -qq || fail "apt-get update failed after adding the deb-src entry: is Debian's archive reachable?"
+}
+
+require_free_space() {
+    local dir=$1 gib=$2
+    mkdir -p "$dir"
+    local free_kib
+    free_kib=$(df -Pk "$dir" | awk 'NR==2 {print $4}')
+    [ "$free_kib" -ge $((gib * 1024 * 1024)) ] ||
+        fail "$dir has $((free_kib / 1024)) MiB free; $gib GiB are needed. Free some space, or point FM_WINDOWS_CACHE elsewhere"
+}
+
+# --- Qt for Windows, once per machine -----------------------------------------------------------
+
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)
+
+qt_configure_flags=(
+    -release -shared -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
+    -qt-host-path /usr -nomake examples -nomake tests
+    -no-opengl -no-dbus -no-openssl -no-icu -no-glib -no-zstd -no-libjpeg -no-gif
+    # Debian's +dfsg source has no src/3rdparty/wintab, which qwindows includes for tablets.
+    -no-feature-network -no-feature-sql -no-feature-xml -no-feature-printsupport
+    -no-feature-concurrent -no-feature-vulkan -no-feature-tabletevent
+    -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype
+)
+
+qt_cache_key() {
+    {
+        echo "qtbase $qt_version"
+        printf '%s\n' "${qt_configure_flags[@]}"
+        cat "$toolchain"
+        x86_64-w64-mingw32-g++-posix --version | head -1
+    } | sha256sum | cut -c1-12
+}
+
+# A finished prefix carries this file; anything without it is a half-built cache and is rebuilt.
+qt_marker=.file-manager-shell-complete
+
+fetch_source() {
+    local package=$1 version=$2 into=$3
+    mkdir -p "$into"
+    (cd "$into" && apt-get source -qq "$package=$version" >/dev/null) ||
+        fail "could not fetch the source of $package $version: is there a deb-src entry and is Debian's archive reachable? ('apt-get source $package' shows the error)"
+}
+
+build_qt() {
+    [ -n "$qt_version" ] || fail "qt6-base-dev is not installed: run scripts/setup.sh"
+    qt_prefix=$cache_root/qt-${qt_version%%+*}-$(qt_cache_key)
+    if [ -f "$qt_prefix/$qt_marker" ] && [ -x "$qt_prefix/bin/qt-cmake" ] &&
+        [ -f "$qt_prefix/bin/Qt6Widgets.dll" ]; then
+        echo "build-windows: Qt for Windows from the cache: $qt_prefix"
+        return
+    fi
+    if [ -e "$qt_prefix" ]; then
+        echo "build-windows: the cache at $qt_prefix is incomplete; building it again"
+        rm -rf "$qt_prefix"
+    fi
+    require_free_space "$cache_root" 8
+    ensure_deb_src
+
+    local work=$cache_root/work-$$
+    rm -rf "$work"
+    mkdir -p "$work"
+    trap 'rm -rf "$work"' EXIT
+    local started=$SECONDS
+    echo "build-windows: building Qt $qt_version for Windows x64 into $qt_prefix (once per machine)"
+    fetch_source qt6-base "$qt_version" "$work/src"
+    local base_src
+    base_src=$(find "$work/src" -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
+    [ -n "$base_src" ] || fail "the fetched source has no qt6-base folder"
+
+    # Qt remembers the toolchain it was configured with and chains it for every project built on
+    # it, so the prefix keeps its own copy: it must not depend on where this clone lies.
+    local staging=$qt_prefix
+    mkdir -p "$staging" "$work/base"
+    cp "$toolchain" "$staging/mingw-w64-x86_64.cmake"
+    (cd "$work/base" && "$base_src/configure" -prefix "$staging" "${qt_configure_flags[@]}" -- \
+        -G Ninja -DCMAKE_TOOLCHAIN_FILE="$staging/mingw-w64-x86_64.cmake" \
+        -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir") \
+        >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log"; fail "configuring qtbase failed"; }
+    cmake --build "$work/base" --parallel "$jobs" >"$work/build.log" 2>&1 ||
+        { tail -40 "$work/build.log"; fail "building qtbase failed (log above)"; }
+    cmake --install "$work/base" >/dev/null
+
+    # Written last: a prefix without it (an interrupted build, a full disk) is built again.
+    echo "built in $((SECONDS - started)) s from qtbase $qt_version" >"$staging/$qt_marker"
+    rm -rf "$work"
+    trap - EXIT
+    echo "build-windows: Qt for Windows built in $((SECONDS - started)) s ($(du -sh "$qt_prefix" | cut -f1))"
+}
+
+install_packages
+build_qt
+if [ "$qt_only" -eq 1 ]; then
+    exit 0
+fi
