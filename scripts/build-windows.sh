@@ -176,3 +176,134 @@ build_qt
 if [ "$qt_only" -eq 1 ]; then
     exit 0
 fi
+
+# --- the application and its tests --------------------------------------------------------------
+
+mingw_runtime_dirs() {
+    local libstdcxx winpthread
+    libstdcxx=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
+    winpthread=/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
+    [ -f "$libstdcxx" ] && [ -f "$winpthread" ] || fail "MinGW's runtime DLLs are missing: run 'sudo apt-get install g++-mingw-w64-x86-64-posix'"
+    echo "$(dirname "$libstdcxx"):$(dirname "$winpthread")"
+}
+
+build_application() {
+    "$qt_prefix/bin/qt-cmake" -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
+        -DFM_WARNINGS_AS_ERRORS=ON -DFM_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build "$build_dir" --parallel "$jobs"
+}
+
+# --- what to ship: the .exe, the platform plugin, and every DLL they import, found, not guessed ----
+
+# Wine implements the Windows system DLLs; a DLL it ships is the system's, never ours to ship.
+wine_system_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+
+imports_of() {
+    x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'
+}
+
+deploy() {
+    local into=$1
+    local search_dirs
+    search_dirs="$qt_prefix/bin:$(mingw_runtime_dirs)"
+    rm -rf "$into"
+    mkdir -p "$into/platforms"
+    cp "$build_dir/src/file-manager-shell.exe" "$into/"
+    # The one plugin the window loads: Fusion is built into Qt Widgets, and every icon is drawn by
+    # the application itself.
+    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$into/platforms/"
+    cp LICENSE "$into/LICENSE.txt"
+    local queue=("$into/file-manager-shell.exe" "$into/platforms/qwindows.dll")
+    while [ ${#queue[@]} -gt 0 ]; do
+        local binary=${queue[0]}
+        queue=("${queue[@]:1}")
+        local dll
+        while read -r dll; do
+            [ -n "$dll" ] || continue
+            [ -e "$into/$dll" ] && continue
+            local found=""
+            local dir
+            IFS=: read -r -a dirs <<<"$search_dirs"
+            for dir in "${dirs[@]}"; do
+                if [ -f "$dir/$dll" ]; then
+                    found="$dir/$dll"
+                    break
+                fi
+            done
+            if [ -n "$found" ]; then
+                cp "$found" "$into/$dll"
+                queue+=("$into/$dll")
+            elif ! ls "$wine_system_dlls" | grep -qixF "$dll" && [[ ! "${dll,,}" =~ ^api-ms-win- ]]; then
+                fail "$(basename "$binary") imports $dll, which is neither Qt's, MinGW's nor a Windows system DLL"
+            fi
+        done < <(imports_of "$binary")
+    done
+    # What ships is stripped of its symbols; the build tree keeps them for debugging.
+    find "$into" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+}
+
+# --- dist/: written whole or not at all -------------------------------------------------------------
+
+version() {
+    sed -n 's/^project(FileManagerShell VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+make_packages() {
+    local v name staging
+    v=$(version)
+    name=file-manager-shell-$v-windows-x64
+    staging=$build_dir/package
+    rm -rf "$staging"
+    mkdir -p "$staging" dist
+    require_free_space "$staging" 1
+    deploy "$staging/$name"
+
+    (cd "$staging" && zip -q -r -9 "$name.zip" "$name") || fail "zip failed"
+    unzip -tq "$staging/$name.zip" >/dev/null || fail "the zip does not read back"
+
+    # The installer installs and removes exactly the deployed files.
+    local files=$staging/files.nsh unfiles=$staging/unfiles.nsh
+    : >"$files"
+    : >"$unfiles"
+    local relative
+    while read -r relative; do
+        local windows=${relative//\//\\}
+        local folder
+        folder=$(dirname "$relative")
+        if [ "$folder" = . ]; then
+            echo "SetOutPath \"\$INSTDIR\"" >>"$files"
+        else
+            echo "SetOutPath \"\$INSTDIR\\${folder//\//\\}\"" >>"$files"
+        fi
+        echo "File \"$staging/$name/$relative\"" >>"$files"
+        echo "Delete \"\$INSTDIR\\$windows\"" >>"$unfiles"
+    done < <(cd "$staging/$name" && find . -type f | sed 's|^\./||' | sort)
+    echo "SetOutPath \"\$INSTDIR\"" >>"$files"
+    while read -r relative; do
+        echo "RMDir \"\$INSTDIR\\${relative//\//\\}\"" >>"$unfiles"
+    done < <(cd "$staging/$name" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r)
+    makensis -V2 -DAPP_ID=org.filemanagershell.FileManagerShell -DVERSION="$v" \
+        -DFILES="$files" -DUNFILES="$unfiles" -DICON="$build_dir/src/file-manager-shell.ico" \
+        -DOUT_FILE="$staging/$name-setup.exe" packaging/windows/installer.nsi >/dev/null ||
+        fail "makensis failed"
+
+    # Moved into dist/ only when both are whole.
+    mv "$staging/$name.zip" "dist/$name.zip.partial"
+    mv "$staging/$name-setup.exe" "dist/$name-setup.exe.partial"
+    mv "dist/$name.zip.partial" "dist/$name.zip"
+    mv "dist/$name-setup.exe.partial" "dist/$name-setup.exe"
+    echo "build-windows: dist/$name.zip ($(du -h "dist/$name.zip" | cut -f1)), dist/$name-setup.exe ($(du -h "dist/$name-setup.exe" | cut -f1))"
+}
+
+build_application
+if [ "$package" -eq 1 ]; then
+    make_packages
+fi
+if [ "$run_tests" -eq 1 ]; then
+    # The Linux build's start-up is measured beside the Windows build's when there is one.
+    linux_binary=""
+    [ -x build/src/file-manager-shell ] && linux_binary=build/src/file-manager-shell
+    tests/windows/run_windows_tests.sh "$build_dir" "dist/file-manager-shell-$(version)-windows-x64" \
+        $linux_binary
+fi

@@ -19,3 +19,6 @@ echo "== sanitizer build (ASan + UBSan) =="
 scripts/build.sh build-asan -DFM_WARNINGS_AS_ERRORS=ON -DFM_SANITIZE=ON -DFM_BUILD_BENCHMARKS=OFF \
     -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir build-asan --output-on-failure --timeout 900
+
+echo "== Windows x64 build (MinGW-w64), its suites and its zip and installer under Wine =="
+scripts/build-windows.sh --test

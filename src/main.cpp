@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     // becomes the window's app_id, which is how the desktop finds the entry for a running window.
     QGuiApplication::setDesktopFileName(QStringLiteral(FM_APP_ID));
     // From the resources, so the window has its icon even when run from the build tree.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/" FM_APP_ID ".svg")));
+    QApplication::setWindowIcon(Theme::drawing(QStringLiteral(":/app/" FM_APP_ID ".svg")));
     Theme::apply(app);
 
     ProviderScope scope;

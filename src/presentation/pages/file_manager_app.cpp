@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "presentation/pages/dark_title_bar.h"
 #include "presentation/pages/file_manager_page.h"
 
 FileManagerApp::FileManagerApp(ProviderScope& scope) {
@@ -14,5 +15,7 @@ FileManagerApp::FileManagerApp(ProviderScope& scope) {
 FileManagerApp::~FileManagerApp() = default;
 
 void FileManagerApp::show() {
+    // Before the first show, so the frame is never drawn light first.
+    requestDarkTitleBar(*page_);
     page_->show();
 }

@@ -6,8 +6,10 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
-#include <QSvgRenderer>
 #include <memory>
+#include <optional>
+
+#include "presentation/theme/vector_icon.h"
 
 namespace {
 
@@ -63,14 +65,15 @@ QRgb rgbOf(ColorRole role) {
     return 0xFF00FF;
 }
 
-// Renders the SVG at the exact device pixel size and paints the role's colour through its
-// alpha, so icons stay sharp on HiDPI screens and follow the theme. The SVG is parsed once per
-// icon, and each rendering is kept per device size, pixel ratio, mode and state, so a repaint
-// costs a lookup rather than a parse and a render.
-class TintedSvgIconEngine : public QIconEngine {
+// Renders the SVG at the exact device pixel size and, for a themed icon, paints the role's colour
+// through its alpha, so icons stay sharp on HiDPI screens and follow the theme. The SVG is read
+// once per icon, and each rendering is kept per device size, pixel ratio, mode and state, so a
+// repaint costs a lookup rather than a parse and a render.
+class VectorIconEngine : public QIconEngine {
 public:
-    TintedSvgIconEngine(const QString& path, QColor color)
-        : shared_(std::make_shared<Shared>(path, color)) {}
+    // Without a tint the drawing keeps its own colours (the application's icon).
+    VectorIconEngine(const QString& path, std::optional<QColor> tint)
+        : shared_(std::make_shared<Shared>(path, tint)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -90,7 +93,7 @@ public:
     }
 
     // Copies share the parsed SVG and the renderings: an icon's look never changes.
-    QIconEngine* clone() const override { return new TintedSvgIconEngine(shared_); }
+    QIconEngine* clone() const override { return new VectorIconEngine(shared_); }
 
 private:
     // Few sizes are asked of one icon; past this many, the oldest renderings are dropped.
@@ -105,13 +108,14 @@ private:
     };
 
     struct Shared {
-        Shared(const QString& path, QColor tint) : renderer(path), color(tint) {}
-        QSvgRenderer renderer;
-        QColor color;
+        Shared(const QString& path, std::optional<QColor> color)
+            : drawing(VectorIcon::fromFile(path)), tint(color) {}
+        VectorIcon drawing;
+        std::optional<QColor> tint;
         QList<std::pair<Key, QPixmap>> renderings;
     };
 
-    explicit TintedSvgIconEngine(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    explicit VectorIconEngine(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
     QPixmap render(const QSize& size, qreal ratio, QIcon::Mode mode, QIcon::State state) const {
         const Key key{(QSizeF(size) * ratio).toSize(), ratio, mode, state};
@@ -132,13 +136,15 @@ private:
         QImage image(key.device, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        shared_->renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(key.device)));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        QColor tint = shared_->color;
-        if (key.mode == QIcon::Disabled) {
-            tint.setAlphaF(0.38f);
+        shared_->drawing.paint(painter, QRectF(QPointF(0, 0), QSizeF(key.device)));
+        if (shared_->tint) {
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            QColor tint = *shared_->tint;
+            if (key.mode == QIcon::Disabled) {
+                tint.setAlphaF(0.38f);
+            }
+            painter.fillRect(image.rect(), tint);
         }
-        painter.fillRect(image.rect(), tint);
         painter.end();
         QPixmap pixmap = QPixmap::fromImage(image);
         pixmap.setDevicePixelRatio(key.ratio);
@@ -174,7 +180,12 @@ QString Theme::css(ColorRole role, double alpha) {
 }
 
 QFont Theme::font(int pixelSize, QFont::Weight weight) {
-    QFont f(QStringList{QStringLiteral("Roboto"), QStringLiteral("Noto Sans CJK JP")});
+    // Material's typefaces first; where a system lacks them (Windows ships neither), its own
+    // interface fonts: Segoe UI for Latin text, Yu Gothic UI (Windows 8.1 and later) or Meiryo
+    // UI for Japanese.
+    QFont f(QStringList{QStringLiteral("Roboto"), QStringLiteral("Noto Sans CJK JP"),
+                        QStringLiteral("Segoe UI"), QStringLiteral("Yu Gothic UI"),
+                        QStringLiteral("Meiryo UI")});
     f.setPixelSize(pixelSize);
     f.setWeight(weight);
     return f;
@@ -216,10 +227,13 @@ QIcon Theme::icon(const QString& name, ColorRole role) {
     if (const auto found = icons.constFind(key); found != icons.constEnd()) {
         return *found;
     }
-    const QIcon made(
-        new TintedSvgIconEngine(QStringLiteral(":/icons/%1.svg").arg(name), color(role)));
+    const QIcon made(new VectorIconEngine(QStringLiteral(":/icons/%1.svg").arg(name), color(role)));
     icons.insert(key, made);
     return made;
+}
+
+QIcon Theme::drawing(const QString& resourcePath) {
+    return QIcon(new VectorIconEngine(resourcePath, std::nullopt));
 }
 
 void Theme::apply(QApplication& app) {

@@ -37,6 +37,8 @@ public:
     // A Material icon from the resources (":/icons/<name>.svg"), recoloured to the role, drawn
     // crisp at every device pixel ratio.
     static QIcon icon(const QString& name, ColorRole role = ColorRole::onSurfaceVariant);
+    // An SVG drawing in its own colours (the application's icon), as crisp as the icons.
+    static QIcon drawing(const QString& resourcePath);
 
     // `base` with `content` laid over it at `opacity`: Material's hover and pressed states.
     static QColor stateLayer(ColorRole base, ColorRole content, double opacity);

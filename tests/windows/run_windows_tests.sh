@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests under Wine: every QtTest suite of the build tree through CTest
+# (each program under tests/windows/run_under_wine.sh), then the deployment itself, the zip and
+# the installer, in new Wine prefixes (check_deployment.py).
+# Usage: run_windows_tests.sh <windows-build-dir> <dist/file-manager-shell-VERSION-windows-x64>
+#        [linux-binary]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build_dir=$1
+dist_base=$2
+linux_binary=${3:-}
+
+# One X server and one Wine prefix, booted once, serve every suite: a suite's own start then
+# costs about a second instead of a prefix's boot.
+display_fd=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_fd" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; WINEPREFIX="$PWD/$build_dir/wine-prefix" wineserver -k 2>/dev/null || true; rm -f "$display_fd"' EXIT
+for _ in $(seq 100); do
+    [ -s "$display_fd" ] && break
+    sleep 0.1
+done
+export DISPLAY=:$(head -1 "$display_fd")
+
+export WINEPREFIX=$PWD/$build_dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+started=$SECONDS
+wineboot -i >/dev/null 2>&1
+echo "run_windows_tests: Wine prefix ready in $((SECONDS - started)) s"
+unset WINEPREFIX
+
+started=$SECONDS
+ctest --test-dir "$build_dir" --output-on-failure --timeout 900
+echo "run_windows_tests: the suites under Wine took $((SECONDS - started)) s"
+
+/usr/bin/python3 tests/windows/check_deployment.py "$dist_base" ${linux_binary:+--linux-binary "$linux_binary"}
