@@ -41,7 +41,7 @@ fail() {
 toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
 host_cmake_dir=/usr/lib/x86_64-linux-gnu/cmake
 cache_root=${FM_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/file-manager-shell/windows}
-build_dir=${FM_WINDOWS_BUILD:-build-windows}
+build_dir=$(realpath -m "${FM_WINDOWS_BUILD:-build-windows}")
 jobs=$(nproc)
 
 # --- what this needs --------------------------------------------------------------------------
@@ -51,7 +51,7 @@ install_packages() {
     local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
         mingw-w64-x86-64-dev wine wine64 nsis zip unzip dpkg-dev ninja-build cmake xvfb xauth
         xdotool x11-utils imagemagick)
-    local missing=()
+    local missing=() package
     for package in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
@@ -182,13 +182,16 @@ fi
 mingw_runtime_dirs() {
     local libstdcxx winpthread
     libstdcxx=$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)
-    winpthread=/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll
-    [ -f "$libstdcxx" ] && [ -f "$winpthread" ] || fail "MinGW's runtime DLLs are missing: run 'sudo apt-get install g++-mingw-w64-x86-64-posix'"
-    echo "$(dirname "$libstdcxx"):$(dirname "$winpthread")"
+    winpthread=$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)
+    [ -f "$libstdcxx" ] && [ -f "$winpthread" ] || fail "MinGW's runtime DLLs are missing: run 'sudo apt-get install g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev'"
+    echo "$(dirname "$(realpath "$libstdcxx")"):$(dirname "$(realpath "$winpthread")")"
 }
 
 build_application() {
+    # -O2, as the Linux build: at -O3 GCC 12 sees null dereferences in Qt 6.4's inlined
+    # QWeakPointer::swap that cannot happen (-Wnull-dereference), and warnings are errors.
     "$qt_prefix/bin/qt-cmake" -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake_dir" \
         -DFM_WARNINGS_AS_ERRORS=ON -DFM_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build "$build_dir" --parallel "$jobs"
@@ -209,7 +212,7 @@ deploy() {
     search_dirs="$qt_prefix/bin:$(mingw_runtime_dirs)"
     rm -rf "$into"
     mkdir -p "$into/platforms"
-    cp "$build_dir/src/file-manager-shell.exe" "$into/"
+    cp "$build_dir/file-manager-shell.exe" "$into/"
     # The one plugin the window loads: Fusion is built into Qt Widgets, and every icon is drawn by
     # the application itself.
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$into/platforms/"
@@ -234,7 +237,7 @@ deploy() {
             if [ -n "$found" ]; then
                 cp "$found" "$into/$dll"
                 queue+=("$into/$dll")
-            elif ! ls "$wine_system_dlls" | grep -qixF "$dll" && [[ ! "${dll,,}" =~ ^api-ms-win- ]]; then
+            elif [ ! -e "$wine_system_dlls/${dll,,}" ] && [[ ! "${dll,,}" =~ ^api-ms-win- ]]; then
                 fail "$(basename "$binary") imports $dll, which is neither Qt's, MinGW's nor a Windows system DLL"
             fi
         done < <(imports_of "$binary")

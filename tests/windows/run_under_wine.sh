@@ -25,7 +25,22 @@ for dir in "${dirs[@]}"; do
 done
 export WINEPATH="$path"
 
+run=(wine "$program" "$@")
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" wine "$program" "$@"
+    run=(xvfb-run -a -s "-screen 0 1600x1000x24" "${run[@]}")
 fi
-exec wine "$program" "$@"
+
+# Qt Test on Windows writes its log to the debugger, not to standard output, when the process has
+# no Windows console, as under Wine from a Linux shell; a QtTest program is told to log to a file,
+# which is printed when it ends.
+case "$(basename "$program")" in
+tst_*.exe)
+    log=$(mktemp --suffix=.txt)
+    trap 'rm -f "$log"' EXIT
+    status=0
+    "${run[@]}" -o "Z:${log//\//\\},txt" || status=$?
+    cat "$log"
+    exit "$status"
+    ;;
+esac
+exec "${run[@]}"

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build_dir=$1
+build_dir=$(realpath "$1")
 dist_base=$2
 linux_binary=${3:-}
 
@@ -16,16 +16,16 @@ linux_binary=${3:-}
 display_fd=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$display_fd" 2>/dev/null &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; WINEPREFIX="$PWD/$build_dir/wine-prefix" wineserver -k 2>/dev/null || true; rm -f "$display_fd"' EXIT
+trap 'kill $xvfb 2>/dev/null || true; WINEPREFIX="$build_dir/wine-prefix" wineserver -k 2>/dev/null || true; rm -f "$display_fd"' EXIT
 for _ in $(seq 100); do
     [ -s "$display_fd" ] && break
     sleep 0.1
 done
 export DISPLAY=:$(head -1 "$display_fd")
 
-export WINEPREFIX=$PWD/$build_dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+export WINEPREFIX=$build_dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 started=$SECONDS
-wineboot -i >/dev/null 2>&1
+wineboot -i >/dev/null 2>&1 || { echo "run_windows_tests: Wine could not boot a prefix at $WINEPREFIX" >&2; exit 1; }
 echo "run_windows_tests: Wine prefix ready in $((SECONDS - started)) s"
 unset WINEPREFIX
 
