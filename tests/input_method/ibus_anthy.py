@@ -14,8 +14,11 @@ import time
 
 from gi.repository import Gio, GLib
 
+import private_home
+
 ENGINE = "anthy"
-SYSTEM_PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
+# Anthy starts in Latin input, which passes keys through; Ctrl+J turns hiragana on.
+HIRAGANA_KEYS = "ctrl+j"
 # A caller's Python set-up must not reach the engine's Debian Python.
 PYTHON_VARIABLES = ("PYTHONPATH", "PYTHONHOME", "PYTHONSTARTUP", "PYTHONUSERBASE", "VIRTUAL_ENV",
                     "PYENV_VERSION", "PYENV_ROOT", "CONDA_PREFIX")
@@ -64,17 +67,12 @@ def _read_address(path):
 
 
 def start(session, timeout=30.0):
-    home = os.path.join(session.folder, "home")
-    for folder in (".config", ".cache", ".local/share"):
-        os.makedirs(os.path.join(home, folder), exist_ok=True)
+    home_env = private_home.make(session)
     env = {k: v for k, v in session.env.items() if k not in PYTHON_VARIABLES}
-    env.update(HOME=home, PATH=SYSTEM_PATH,
-               XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_CACHE_HOME=os.path.join(home, ".cache"),
-               XDG_DATA_HOME=os.path.join(home, ".local/share"),
+    env.update(home_env, PATH=private_home.SYSTEM_PATH,
                # Defaults only, and nothing written outside the private home.
                GSETTINGS_BACKEND="memory")
-    path = address_file(home, env["DISPLAY"])
+    path = address_file(home_env["HOME"], env["DISPLAY"])
     daemon = session.processes.spawn(
         ["ibus-daemon", "--panel=disable", "--emoji-extension=disable", "--config=disable",
          "--verbose"], env, "ibus.log")
@@ -105,14 +103,8 @@ def start(session, timeout=30.0):
     finally:
         bus.close_sync(None)
 
-    return {"HOME": home, "XDG_CONFIG_HOME": env["XDG_CONFIG_HOME"],
-            "XDG_CACHE_HOME": env["XDG_CACHE_HOME"], "QT_IM_MODULE": "ibus"}
+    return dict(home_env, QT_IM_MODULE="ibus")
 
 
 def _log(session):
-    try:
-        with open(os.path.join(session.folder, "ibus.log"), encoding="utf-8",
-                  errors="replace") as log:
-            return log.read()[-3000:]
-    except OSError:
-        return ""
+    return private_home.log_tail(session, "ibus.log")
