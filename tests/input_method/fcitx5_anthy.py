@@ -11,7 +11,6 @@ environment that puts the application on it through Qt's fcitx5 input context.
 Needs Debian's fcitx5, fcitx5-anthy and fcitx5-frontend-qt6.
 """
 import os
-import time
 
 from gi.repository import Gio, GLib
 
@@ -66,8 +65,7 @@ showInputMethodInformationWhenFocusIn=False
 """
 
 
-class InputMethodError(RuntimeError):
-    pass
+InputMethodError = private_home.InputMethodError
 
 
 def _write(path, text):
@@ -103,19 +101,9 @@ def start(session, timeout=30.0):
         session.env["DBUS_SESSION_BUS_ADDRESS"], Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
         | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
     try:
-        deadline = time.monotonic() + timeout
-        while _owner_pid(bus) != daemon.pid:
-            if daemon.poll() is not None:
-                raise InputMethodError(f"fcitx5 exited with {daemon.returncode}:\n"
-                                       + _log(session))
-            if time.monotonic() > deadline:
-                raise InputMethodError(f"fcitx5 never answered as {SERVICE}:\n" + _log(session))
-            time.sleep(0.05)
+        private_home.wait_until_ready(session, daemon, lambda: _owner_pid(bus) == daemon.pid,
+                                      f"fcitx5 never answered as {SERVICE}", "fcitx5.log", timeout)
     finally:
         bus.close_sync(None)
 
     return dict(home_env, QT_IM_MODULE="fcitx")
-
-
-def _log(session):
-    return private_home.log_tail(session, "fcitx5.log")

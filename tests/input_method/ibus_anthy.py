@@ -10,7 +10,6 @@ daemon's PATH and imports Debian's gi modules, so the daemon gets a PATH of syst
 only, whatever Python the caller runs.
 """
 import os
-import time
 
 from gi.repository import Gio, GLib
 
@@ -24,8 +23,7 @@ PYTHON_VARIABLES = ("PYTHONPATH", "PYTHONHOME", "PYTHONSTARTUP", "PYTHONUSERBASE
                     "PYENV_VERSION", "PYENV_ROOT", "CONDA_PREFIX")
 
 
-class InputMethodError(RuntimeError):
-    pass
+InputMethodError = private_home.InputMethodError
 
 
 def _machine_id():
@@ -77,16 +75,9 @@ def start(session, timeout=30.0):
         ["ibus-daemon", "--panel=disable", "--emoji-extension=disable", "--config=disable",
          "--verbose"], env, "ibus.log")
 
-    deadline = time.monotonic() + timeout
-    address = None
-    while address is None:
-        if daemon.poll() is not None:
-            raise InputMethodError(f"ibus-daemon exited with {daemon.returncode}:\n"
-                                   + _log(session))
-        if time.monotonic() > deadline:
-            raise InputMethodError(f"ibus-daemon wrote no address to {path}:\n" + _log(session))
-        time.sleep(0.05)
-        address = _read_address(path)
+    address = private_home.wait_until_ready(
+        session, daemon, lambda: _read_address(path), f"ibus-daemon wrote no address to {path}",
+        "ibus.log", timeout)
 
     bus = Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
