@@ -14,8 +14,10 @@ packages=(
     desktop-file-utils appstream x11-utils weston qt6-wayland
     dpkg-dev file
     xdotool dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 orca
-    # IBus with Anthy for the Japanese input test; libqt6gui6 holds Qt's ibus input context.
+    # IBus and fcitx5, each with Anthy, for the Japanese input tests; libqt6gui6 holds Qt's ibus
+    # input context, fcitx5-frontend-qt6 Qt's fcitx5 one.
     ibus ibus-anthy libqt6gui6
+    fcitx5 fcitx5-anthy fcitx5-frontend-qt6
     weston qt6-wayland
     ccache
 )

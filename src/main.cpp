@@ -8,7 +8,7 @@
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/theme/theme.h"
-#include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/workspace_save_log.h"
 
 namespace {
 

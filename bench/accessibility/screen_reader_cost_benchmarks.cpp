@@ -48,6 +48,7 @@
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/pages/file_manager_page_p.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -142,9 +143,10 @@ public:
 
     FileManagerPage& page() const { return app_->page(); }
     QWindow* window() const { return page().windowHandle(); }
-    TabStrip& strip() const { return *page().centerArea()->tabStrip(); }
+    TabStrip& strip() const { return *FileManagerPageParts(page()).centerArea()->tabStrip(); }
     GridWorkspaceView& grid() const {
-        return *static_cast<GridWorkspaceView*>(page().centerArea()->workspaceView());
+        return *static_cast<GridWorkspaceView*>(
+            FileManagerPageParts(page()).centerArea()->workspaceView());
     }
     LayoutController& layout() const { return layout_; }
     WorkspaceController& workspace() const { return workspace_; }
@@ -265,7 +267,7 @@ void BM_DragStep(benchmark::State& state) {
         return;
     }
     const QString id = (*workspace.state()->items)[0]->id;
-    const QPoint right(static_cast<int>(grid.cellWidth()), 0);
+    const QPoint right(static_cast<int>(GridWorkspaceCards(grid).cellWidth()), 0);
     bool atRight = false;
     measureSteps(state, {.step =
                              [&] {

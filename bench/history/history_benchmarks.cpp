@@ -14,6 +14,7 @@
 
 #include "application/board_builder.h"
 #include "application/history/edit_history.h"
+#include "application/history/edit_history_p.h"
 #include "application/seedable_layout_controller.h"
 #include "application/seedable_workspace_controller.h"
 
@@ -235,7 +236,7 @@ void BM_FullHistoryMemory(benchmark::State& state) {
         for (int i = 0; i < static_cast<int>(EditHistory::kMaxSteps) + 50; ++i) {
             makeStep(w, steps, i);
         }
-        recorded = w.history->undoCount();
+        recorded = EditHistorySteps(*w.history).undoCount();
         const long long full = liveBytes.load();
         w.history = std::make_unique<EditHistory>(w.layout, w.workspace);
         const long long empty = liveBytes.load();

@@ -131,7 +131,7 @@ void dragSteps(benchmark::State& state, bool accessible) {
     bool right = false;
     for (auto _ : state) {
         right = !right;
-        const QPointF offset(right ? view.cellWidth() : 0.0, 0.0);
+        const QPointF offset(right ? GridWorkspaceCards(view).cellWidth() : 0.0, 0.0);
         QMouseEvent move(QEvent::MouseMove, from + offset, global + offset, Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         const int paintsBefore = counter.paints;

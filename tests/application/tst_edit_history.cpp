@@ -7,9 +7,11 @@
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
+#include "application/history/edit_history_p.h"
 #include "application/providers/edit_history_provider.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "application/providers/provider_scope_p.h"
 #include "application/providers/workspace_provider.h"
 
 using namespace Qt::StringLiterals;
@@ -208,11 +210,11 @@ void EditHistoryTest::everyChangeIsOneStep() {
 
     Fixture f;
     setup(f);
-    const size_t stepsBefore = f.history.undoCount();
+    const size_t stepsBefore = EditHistorySteps(f.history).undoCount();
     const Records before = recordsOf(f);
     const QString target = command(f);
     const Records after = recordsOf(f);
-    QCOMPARE(f.history.undoCount(), stepsBefore + 1);
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), stepsBefore + 1);
     QVERIFY(!f.history.canRedo());
 
     const auto undone = f.history.undo();
@@ -221,8 +223,8 @@ void EditHistoryTest::everyChangeIsOneStep() {
     QCOMPARE(undone->list, list);
     QCOMPARE(undone->shownId, undoShows ? std::optional(target) : std::nullopt);
     QVERIFY(recordsOf(f) == before);
-    QCOMPARE(f.history.undoCount(), stepsBefore);
-    QCOMPARE(f.history.redoCount(), size_t{1});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), stepsBefore);
+    QCOMPARE(EditHistorySteps(f.history).redoCount(), size_t{1});
 
     const auto redone = f.history.redo();
     QVERIFY(redone);
@@ -230,7 +232,7 @@ void EditHistoryTest::everyChangeIsOneStep() {
     QCOMPARE(redone->list, list);
     QCOMPARE(redone->shownId, redoShows ? std::optional(target) : std::nullopt);
     QVERIFY(recordsOf(f) == after);
-    QCOMPARE(f.history.undoCount(), stepsBefore + 1);
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), stepsBefore + 1);
     QVERIFY(!f.history.canRedo());
 }
 
@@ -279,12 +281,12 @@ void EditHistoryTest::changesThatLeaveTheListsAsTheyReadAreNoSteps() {
     f.layout.renameLeftSidebarItem(f.left(0), u"Mine"_s);
     f.layout.addTab();
     f.history.undo();  // a redo step waits; a change that is no step must not drop it
-    const size_t steps = f.history.undoCount();
+    const size_t steps = EditHistorySteps(f.history).undoCount();
     QSignalSpy historyChanged(&f.history, &StateNotifier::changed);
 
     command(f);
-    QCOMPARE(f.history.undoCount(), steps);
-    QCOMPARE(f.history.redoCount(), size_t{1});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), steps);
+    QCOMPARE(EditHistorySteps(f.history).redoCount(), size_t{1});
     QCOMPARE(historyChanged.count(), 0);
 }
 
@@ -405,7 +407,7 @@ void EditHistoryTest::undoLeavesRecordsThatItsStepDidNotChange() {
     f.layout.renameTab(f.tab(0), u"Docs"_s);  // no step
     const TabModelPtr again = f.l().tabs->front();
     QVERIFY(again != renamed);
-    QCOMPARE(f.history.undoCount(), size_t{2});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), size_t{2});
 
     f.history.undo();
     QCOMPARE(f.l().tabs->front(), again);
@@ -428,9 +430,9 @@ void EditHistoryTest::aGestureIsOneStep() {
     f.workspace.resizeItem(f.item(0), 3, 3, 12);
     f.history.endGesture();
     f.workspace.moveItem(f.item(0), 4, 1, 12);
-    QCOMPARE(f.history.undoCount(), size_t{1});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), size_t{1});
     f.history.endGesture();
-    QCOMPARE(f.history.undoCount(), size_t{2});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), size_t{2});
     const Records after = recordsOf(f);
 
     const auto undone = f.history.undo();
@@ -447,11 +449,11 @@ void EditHistoryTest::aGestureThatEndsWhereItBeganIsNoStep() {
     f.workspace.moveItem(f.item(0), 3, 2, 12);
     f.workspace.moveItem(f.item(0), 0, 0, 12);
     f.history.endGesture();
-    QCOMPARE(f.history.undoCount(), size_t{1});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), size_t{1});
 
     f.history.beginGesture();
     f.history.endGesture();
-    QCOMPARE(f.history.undoCount(), size_t{1});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), size_t{1});
 }
 
 void EditHistoryTest::nothingMovesDuringAGesture() {
@@ -478,7 +480,7 @@ void EditHistoryTest::aGestureOverSeveralListsIsOneStep() {
     f.workspace.moveItem(f.item(0), 6, 0, 12);
     f.layout.addTab();
     f.history.endGesture();
-    QCOMPARE(f.history.undoCount(), size_t{2});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), size_t{2});
     const auto undone = f.history.undo();
     QCOMPARE(undone->kind, EditStepKind::other);
     QVERIFY(recordsOf(f) == before);
@@ -492,7 +494,7 @@ void EditHistoryTest::aNewStepDropsTheRedoSteps() {
     f.layout.addTab();
     f.history.undo();
     f.history.undo();
-    QCOMPARE(f.history.redoCount(), size_t{2});
+    QCOMPARE(EditHistorySteps(f.history).redoCount(), size_t{2});
     f.layout.addLeftSidebarItem(SidebarSectionType::search);
     QVERIFY(!f.history.canRedo());
     QCOMPARE(f.history.redo(), std::nullopt);
@@ -505,7 +507,7 @@ void EditHistoryTest::theOldestStepGoesPastTheBound() {
     for (int i = 1; i <= steps + 1; ++i) {
         f.layout.renameTab(f.tab(0), QString::number(i));
     }
-    QCOMPARE(f.history.undoCount(), EditHistory::kMaxSteps);
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), EditHistory::kMaxSteps);
     while (f.history.undo()) {
     }
     QCOMPARE(tabTitles(f), QStringList{u"1"_s});
@@ -552,7 +554,7 @@ void EditHistoryTest::reopenIsAStepOfItsOwn() {
     const Records closed = recordsOf(f);
     f.history.reopenClosedTab();
     const Records reopened = recordsOf(f);
-    QCOMPARE(f.history.undoCount(), size_t{4});
+    QCOMPARE(EditHistorySteps(f.history).undoCount(), size_t{4});
 
     // Undoing the reopen closes the tab again, and it can be reopened again.
     const auto undone = f.history.undo();
@@ -620,18 +622,18 @@ void EditHistoryTest::restoringGoesThroughTheInstallingPath() {
     QCOMPARE(workspaceChanged.count(), 1);
     QCOMPARE(historyChanged.count(), 2);
     // The undo was no new step: the redo steps wait.
-    QCOMPARE(f.history.redoCount(), size_t{2});
+    QCOMPARE(EditHistorySteps(f.history).redoCount(), size_t{2});
 }
 
 void EditHistoryTest::theScopeMakesOneHistoryOverItsControllers() {
     ProviderScope scope;
     EditHistory& history = scope.read(editHistoryProvider);
     QCOMPARE(&scope.read(editHistoryProvider), &history);
-    QVERIFY(scope.isCreated(layoutControllerProvider));
-    QVERIFY(scope.isCreated(workspaceControllerProvider));
+    QVERIFY(ProviderScopeContents(scope).isCreated(layoutControllerProvider));
+    QVERIFY(ProviderScopeContents(scope).isCreated(workspaceControllerProvider));
     scope.read(layoutControllerProvider).addTab();
     scope.read(workspaceControllerProvider).addDefaultItem();
-    QCOMPARE(history.undoCount(), size_t{2});
+    QCOMPARE(EditHistorySteps(history).undoCount(), size_t{2});
     history.undo();
     QVERIFY(scope.read(workspaceControllerProvider).state()->items->empty());
 }

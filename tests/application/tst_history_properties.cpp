@@ -14,6 +14,7 @@
 #include <set>
 
 #include "application/history/edit_history.h"
+#include "application/history/edit_history_p.h"
 #include "application/seedable_layout_controller.h"
 #include "application/seedable_workspace_controller.h"
 
@@ -404,8 +405,8 @@ int main() {
                     everyTab.push_back(tab);
                 }
             }
-            RC_ASSERT(history.undoCount() == at);
-            RC_ASSERT(history.redoCount() == timeline.size() - 1 - at);
+            RC_ASSERT(EditHistorySteps(history).undoCount() == at);
+            RC_ASSERT(EditHistorySteps(history).redoCount() == timeline.size() - 1 - at);
             checkInvariants(w);
         }
 

@@ -3,6 +3,7 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "application/providers/provider_scope_p.h"
 #include "application/providers/workspace_provider.h"
 
 class ProviderScopeTest : public QObject {
@@ -19,17 +20,17 @@ private slots:
 
 void ProviderScopeTest::controllersAreMadeOnFirstUseAndKept() {
     ProviderScope scope;
-    QVERIFY(!scope.isCreated(layoutControllerProvider));
-    QVERIFY(!scope.isCreated(workspaceControllerProvider));
+    QVERIFY(!ProviderScopeContents(scope).isCreated(layoutControllerProvider));
+    QVERIFY(!ProviderScopeContents(scope).isCreated(workspaceControllerProvider));
 
     LayoutController& layout = scope.read(layoutControllerProvider);
-    QVERIFY(scope.isCreated(layoutControllerProvider));
-    QVERIFY(!scope.isCreated(workspaceControllerProvider));
+    QVERIFY(ProviderScopeContents(scope).isCreated(layoutControllerProvider));
+    QVERIFY(!ProviderScopeContents(scope).isCreated(workspaceControllerProvider));
     QCOMPARE(&scope.read(layoutControllerProvider), &layout);
 
     QObject context;
     WorkspaceController& workspace = scope.watch(workspaceControllerProvider, &context, [] {});
-    QVERIFY(scope.isCreated(workspaceControllerProvider));
+    QVERIFY(ProviderScopeContents(scope).isCreated(workspaceControllerProvider));
     QCOMPARE(&scope.read(workspaceControllerProvider), &workspace);
     QCOMPARE(&scope.watch(layoutControllerProvider, &context, [] {}), &layout);
 

@@ -5,6 +5,7 @@
 
 #include "application/board_builder.h"
 #include "application/seedable_workspace_controller.h"
+#include "support/item_rect.h"
 
 namespace {
 
@@ -16,26 +17,10 @@ DockedItemPtr makeItem(const char* id, qint64 x, qint64 y, qint64 w, qint64 h) {
         QString::fromLatin1(id), x, y, w, h, QStringLiteral("Item ") + QLatin1String(id)});
 }
 
-struct Rect {
-    qint64 x, y, w, h;
-    bool operator==(const Rect&) const = default;
-};
-
-Rect rectOf(const DockedItem& item) {
-    return {item.x, item.y, item.w, item.h};
-}
+using TestSupport::Rect;
+using TestSupport::rectOf;
 
 }  // namespace
-
-namespace QTest {
-template <>
-char* toString(const Rect& r) {
-    return qstrdup(
-        QStringLiteral("(%1, %2, %3 × %4)").arg(r.x).arg(r.y).arg(r.w).arg(r.h).toUtf8());
-}
-}  // namespace QTest
-
-Q_DECLARE_METATYPE(Rect)
 
 class WorkspaceControllerTest : public QObject {
     Q_OBJECT

@@ -10,19 +10,20 @@ daemon's PATH and imports Debian's gi modules, so the daemon gets a PATH of syst
 only, whatever Python the caller runs.
 """
 import os
-import time
 
 from gi.repository import Gio, GLib
 
+import private_home
+
 ENGINE = "anthy"
-SYSTEM_PATH = "/usr/sbin:/usr/bin:/sbin:/bin"
+# Anthy starts in Latin input, which passes keys through; Ctrl+J turns hiragana on.
+HIRAGANA_KEYS = "ctrl+j"
 # A caller's Python set-up must not reach the engine's Debian Python.
 PYTHON_VARIABLES = ("PYTHONPATH", "PYTHONHOME", "PYTHONSTARTUP", "PYTHONUSERBASE", "VIRTUAL_ENV",
                     "PYENV_VERSION", "PYENV_ROOT", "CONDA_PREFIX")
 
 
-class InputMethodError(RuntimeError):
-    pass
+InputMethodError = private_home.InputMethodError
 
 
 def _machine_id():
@@ -64,31 +65,19 @@ def _read_address(path):
 
 
 def start(session, timeout=30.0):
-    home = os.path.join(session.folder, "home")
-    for folder in (".config", ".cache", ".local/share"):
-        os.makedirs(os.path.join(home, folder), exist_ok=True)
+    home_env = private_home.make(session)
     env = {k: v for k, v in session.env.items() if k not in PYTHON_VARIABLES}
-    env.update(HOME=home, PATH=SYSTEM_PATH,
-               XDG_CONFIG_HOME=os.path.join(home, ".config"),
-               XDG_CACHE_HOME=os.path.join(home, ".cache"),
-               XDG_DATA_HOME=os.path.join(home, ".local/share"),
+    env.update(home_env, PATH=private_home.SYSTEM_PATH,
                # Defaults only, and nothing written outside the private home.
                GSETTINGS_BACKEND="memory")
-    path = address_file(home, env["DISPLAY"])
+    path = address_file(home_env["HOME"], env["DISPLAY"])
     daemon = session.processes.spawn(
         ["ibus-daemon", "--panel=disable", "--emoji-extension=disable", "--config=disable",
          "--verbose"], env, "ibus.log")
 
-    deadline = time.monotonic() + timeout
-    address = None
-    while address is None:
-        if daemon.poll() is not None:
-            raise InputMethodError(f"ibus-daemon exited with {daemon.returncode}:\n"
-                                   + _log(session))
-        if time.monotonic() > deadline:
-            raise InputMethodError(f"ibus-daemon wrote no address to {path}:\n" + _log(session))
-        time.sleep(0.05)
-        address = _read_address(path)
+    address = private_home.wait_until_ready(
+        session, daemon, lambda: _read_address(path), f"ibus-daemon wrote no address to {path}",
+        "ibus.log", timeout)
 
     bus = Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
@@ -105,14 +94,8 @@ def start(session, timeout=30.0):
     finally:
         bus.close_sync(None)
 
-    return {"HOME": home, "XDG_CONFIG_HOME": env["XDG_CONFIG_HOME"],
-            "XDG_CACHE_HOME": env["XDG_CACHE_HOME"], "QT_IM_MODULE": "ibus"}
+    return dict(home_env, QT_IM_MODULE="ibus")
 
 
 def _log(session):
-    try:
-        with open(os.path.join(session.folder, "ibus.log"), encoding="utf-8",
-                  errors="replace") as log:
-            return log.read()[-3000:]
-    except OSError:
-        return ""
+    return private_home.log_tail(session, "ibus.log")

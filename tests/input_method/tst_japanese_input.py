@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """Japanese typed through a real input method into the window's text fields.
 
-Starts IBus with the Anthy engine and the built application with Qt's ibus input context on a
-private X server, D-Bus session and home; presses real keys and the pointer (xdotool) and reads
-back what a user sees through the AT-SPI tree. What a Japanese user expects of the tab rename
-dialog and of a panel's inline title editor:
+Starts an input method framework with the Anthy engine, and the built application with Qt's
+input context for it, on a private X server, D-Bus session and home; presses real keys and the
+pointer (xdotool) and reads back what a user sees through the AT-SPI tree. The same cases run
+through IBus (IBusJapaneseInput) and through fcitx5 (Fcitx5JapaneseInput), Debian's default
+framework for Japanese. What a Japanese user expects of the tab rename dialog and of a panel's
+inline title editor:
 - the Enter that ends a composition commits it and does nothing else: the dialog stays open,
   the editor keeps editing;
 - the Escape that cancels a composition cancels only the composition;
 - a press on an answer, or anywhere outside the editor, keeps what was being composed.
 
-usage: tst_japanese_input.py <application binary> [unittest options]
+usage: tst_japanese_input.py <application binary> [IBusJapaneseInput | Fcitx5JapaneseInput]
+                             [unittest options]
 """
 import os
 import sys
@@ -19,6 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "accessibility"))
+import fcitx5_anthy  # noqa: E402
 import ibus_anthy  # noqa: E402
 from desktop_session import SessionTest, main  # noqa: E402
 from gi.repository import Atspi  # noqa: E402
@@ -36,8 +40,11 @@ GRID = "グリッドワークスペース"
 ANSWER_TIME = 0.5
 
 
-class JapaneseInputTest(SessionTest):
-    session_options = {"before_app": ibus_anthy.start}
+class JapaneseInputCases:
+    """The cases, for a SessionTest whose `input_method` module starts the framework before the
+    application and names the keys that turn hiragana on."""
+
+    input_method = None
 
     # ---- reading the window
 
@@ -64,13 +71,13 @@ class JapaneseInputTest(SessionTest):
     # ---- typing
 
     def turn_on_hiragana(self, field):
-        """Anthy starts in Latin input, which passes keys through; Ctrl+J turns hiragana on."""
+        """The input method starts passing Latin keys through; its own keys turn hiragana on."""
         before = self.text(field)
         self.s.type_text("q")
         self.wait(lambda: self.text(field) == before + "q", "a Latin key passed through")
         self.s.key("BackSpace")
         self.wait(lambda: self.text(field) == before, "the Latin key taken back")
-        self.s.key("ctrl+j")
+        self.s.key(self.input_method.HIRAGANA_KEYS)
 
     def compose(self, field, romaji):
         """Types romaji, which Anthy holds as a composition: nothing reaches the field's text
@@ -206,6 +213,16 @@ class JapaneseInputTest(SessionTest):
                 self.wait(lambda: self.panel_rows()[row].name == kana,
                           f"the panel renamed by a press on {where}")
                 self.assertFalse(self.showing("text", TITLE_EDITOR), "the editor still shows")
+
+
+class IBusJapaneseInput(JapaneseInputCases, SessionTest):
+    input_method = ibus_anthy
+    session_options = {"before_app": ibus_anthy.start}
+
+
+class Fcitx5JapaneseInput(JapaneseInputCases, SessionTest):
+    input_method = fcitx5_anthy
+    session_options = {"before_app": fcitx5_anthy.start}
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "application/history/edit_history.h"
+#include "application/history/edit_history_p.h"
 #include "application/providers/edit_history_provider.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
@@ -22,6 +23,7 @@
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/pages/file_manager_page_p.h"
 #include "presentation/pages/history_commands.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
@@ -96,7 +98,7 @@ private slots:
 
         press(kCloseTab);
         QTRY_VERIFY(TestSupport::openDialog());
-        click(buttonOf(TestSupport::openDialog(), QStringLiteral("保存せず閉じる")));
+        click(TestSupport::buttonOf(TestSupport::openDialog(), QStringLiteral("保存せず閉じる")));
         QTRY_COMPARE(tabs().size(), size_t{1});
         QTRY_VERIFY(!TestSupport::openDialog());
 
@@ -127,7 +129,7 @@ private slots:
     // with the keyboard on its row; redoing the delete is spoken.
     void panelDeleteUndoRedo() {
         click(openButton());
-        QTRY_VERIFY(page().leftSidebar()->panel());
+        QTRY_VERIFY(FileManagerPageParts(page()).leftSidebar()->panel());
         TestSupport::settle();
         PanelRow* row = nullptr;
         for (int presses = 0; presses < 12 && !row; ++presses) {
@@ -147,7 +149,7 @@ private slots:
 
         press(kRedo);
         QTRY_COMPARE(panels().size(), before.size() - 1);
-        AccessibleAnnouncer* announcer = page().historyCommands()->announcer();
+        AccessibleAnnouncer* announcer = FileManagerPageParts(page()).historyAnnouncer();
         QTRY_VERIFY(announcer->isVisible());
         QCOMPARE(announcer->accessibleName(), QStringLiteral("やり直し: パネルの削除"));
         QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(),
@@ -165,16 +167,17 @@ private slots:
         QTRY_COMPARE(items().size(), size_t{1});
         TestSupport::settle();
         const DockedItemPtr before = items().front();
-        const std::size_t steps = history().undoCount();
+        const std::size_t steps = EditHistorySteps(history()).undoCount();
 
-        auto* grid = static_cast<GridWorkspaceView*>(page().centerArea()->workspaceView());
+        auto* grid = static_cast<GridWorkspaceView*>(
+            FileManagerPageParts(page()).centerArea()->workspaceView());
         const QPoint from =
             grid->mapTo(&page(), GridWorkspaceCards(*grid).cardRect(0).center().toPoint());
-        const QPoint by(static_cast<int>(3 * grid->cellWidth()),
-                        static_cast<int>(grid->cellHeight()));
+        const QPoint by(static_cast<int>(3 * GridWorkspaceCards(*grid).cellWidth()),
+                        static_cast<int>(GridWorkspaceCards(*grid).cellHeight()));
         drag(from, by);
         QTRY_COMPARE(std::pair(items().front()->x, items().front()->y), std::pair(3LL, 1LL));
-        QTRY_COMPARE(history().undoCount(), steps + 1);
+        QTRY_COMPARE(EditHistorySteps(history()).undoCount(), steps + 1);
         const DockedItemPtr dropped = items().front();
 
         press(kUndo);
@@ -194,7 +197,8 @@ private:
     }
 
     QString focusedTabId() const {
-        TabChip* chip = TabStripChips(*page().centerArea()->tabStrip()).focusedChip();
+        TabChip* chip =
+            TabStripChips(*FileManagerPageParts(page()).centerArea()->tabStrip()).focusedChip();
         return chip && chip->tab() ? chip->tab()->id : QString();
     }
 
@@ -204,17 +208,9 @@ private:
     }
 
     QToolButton* openButton() const {
-        for (auto* button : page().leftSidebar()->findChildren<QToolButton*>()) {
+        for (auto* button :
+             FileManagerPageParts(page()).leftSidebar()->findChildren<QToolButton*>()) {
             if (button->isVisible() && button->toolTip() == QStringLiteral("左サイドバーを開く")) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
-    static QPushButton* buttonOf(MaterialDialog* dialog, const QString& text) {
-        for (auto* button : dialog->findChildren<QPushButton*>()) {
-            if (button->text() == text) {
                 return button;
             }
         }

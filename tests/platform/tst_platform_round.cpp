@@ -85,7 +85,7 @@ private slots:
         if (answer.isEmpty()) {
             key(Qt::Key_Escape);
         } else {
-            QPushButton* button = buttonOf(dialog, answer);
+            QPushButton* button = TestSupport::buttonOf(dialog, answer);
             QVERIFY(button);
             QTest::mouseClick(button, Qt::LeftButton);
         }
@@ -144,15 +144,6 @@ private:
             count += top->isVisible() ? 1 : 0;
         }
         return count;
-    }
-
-    static QPushButton* buttonOf(MaterialDialog* dialog, const QString& text) {
-        for (auto* button : dialog->findChildren<QPushButton*>()) {
-            if (button->text() == text) {
-                return button;
-            }
-        }
-        return nullptr;
     }
 
     bool shortcutsReachWindow_ = false;

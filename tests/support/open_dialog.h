@@ -1,7 +1,9 @@
 #pragma once
-// Finds the dialog that is open over a window, wherever the dialog lives in the widget tree.
+// Finds the dialog that is open over a window, wherever the dialog lives in the widget tree, and
+// its answers.
 
 #include <QApplication>
+#include <QPushButton>
 #include <QWidget>
 
 #include "presentation/kit/material_dialog.h"
@@ -16,6 +18,16 @@ inline MaterialDialog* openDialog() {
             if (dialog->isVisible()) {
                 return dialog;
             }
+        }
+    }
+    return nullptr;
+}
+
+// The dialog's answer with this text, or null.
+inline QPushButton* buttonOf(const MaterialDialog* dialog, const QString& text) {
+    for (auto* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
         }
     }
     return nullptr;

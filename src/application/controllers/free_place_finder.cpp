@@ -1,19 +1,13 @@
 #include "application/controllers/free_place_finder.h"
 
-#include <QtNumeric>
 #include <algorithm>
-#include <limits>
 #include <numeric>
 
-namespace {
+#include "domain/models/cell_arithmetic.h"
 
-qint64 saturatingAdd(qint64 a, qint64 b) {
-    qint64 sum = 0;
-    if (qAddOverflow(a, b, &sum)) {
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    }
-    return sum;
-}
+using CellArithmetic::saturatingAdd;
+
+namespace {
 
 // Candidate positions (inclusive ranges, within the scanned ones) that one item rules out.
 struct Blocked {

@@ -42,7 +42,7 @@ LayoutController::LayoutController() : StateController(LayoutState::initial()) {
 void LayoutController::addTab() {
     const QString id = SidebarItemIds::newId();
     const auto& s = *state();
-    const auto title = QStringLiteral("Tab %1").arg(s.tabs->size() + 1);
+    const QString title = TabModel::defaultTitle(static_cast<qsizetype>(s.tabs->size()) + 1);
     TabVector tabs(*s.tabs);
     tabs.push_back(std::make_shared<const TabModel>(TabModel{id, title}));
     install(s.copyWith({.tabs = makeSharedList(std::move(tabs)), .activeTabId = id}));
@@ -151,22 +151,6 @@ void LayoutController::moveRightSidebarItem(qsizetype oldIndex, qsizetype newInd
     moveSidebarItem(Side::right, oldIndex, newIndex);
 }
 
-SidebarItemPtr LayoutController::createSidebarItem(SidebarSectionType type) {
-    return std::make_shared<const SidebarItem>(
-        SidebarItem{SidebarItemIds::newId(), type, std::nullopt, {}});
-}
-
-std::optional<QString> LayoutController::normalizeTitle(const std::optional<QString>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    QString trimmed = TextTrimming::trim(*text);
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
-
 void LayoutController::toggleSidebar(Side side) {
     const auto& s = *state();
     if (side == Side::left) {
@@ -204,7 +188,7 @@ void LayoutController::addSidebarItem(Side side, SidebarSectionType type) {
     const auto& current =
         side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
     PanelVector items(*current);
-    items.push_back(createSidebarItem(type));
+    items.push_back(SidebarItem::create(type));
     installSidebarItems(side, makeSharedList(std::move(items)));
 }
 
@@ -223,7 +207,7 @@ void LayoutController::removeSidebarItem(Side side, const QString& id) {
 
 void LayoutController::renameSidebarItem(Side side, const QString& id,
                                          const std::optional<QString>& text) {
-    const std::optional<QString> title = normalizeTitle(text);
+    const std::optional<QString> title = TextTrimming::trimOrNothing(text);
     const auto& current =
         side == Side::left ? state()->leftSidebarItems : state()->rightSidebarItems;
     PanelVector items;

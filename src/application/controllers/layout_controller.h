@@ -49,9 +49,6 @@ public:
 private:
     enum class Side { left, right };
 
-    static SidebarItemPtr createSidebarItem(SidebarSectionType type);
-    static std::optional<QString> normalizeTitle(const std::optional<QString>& text);
-
     void toggleSidebar(Side side);
     void setSidebarWidth(Side side, double width);
     void addSidebarItem(Side side, SidebarSectionType type);

@@ -5,17 +5,12 @@
 #include <limits>
 
 #include "application/controllers/free_place_finder.h"
+#include "domain/models/cell_arithmetic.h"
 #include "domain/models/identifier_generator.h"
 
-namespace {
+using CellArithmetic::saturatingSub;
 
-qint64 saturatingSub(qint64 a, qint64 b) {
-    qint64 difference = 0;
-    if (qSubOverflow(a, b, &difference)) {
-        return b > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    }
-    return difference;
-}
+namespace {
 
 // An item whose far edge cannot be represented would break every later overlap test and the
 // view's arithmetic; such a target is refused like an overlap.

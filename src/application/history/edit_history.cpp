@@ -1,11 +1,10 @@
-// The window's one edit history: steps as list deltas, undo and redo through the controllers'
-// installing path, gestures as one step, and the closed tabs that reopening brings back.
 #include "application/history/edit_history.h"
 
 #include <algorithm>
 
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
+#include "application/history/edit_history_p.h"
 
 namespace {
 
@@ -393,4 +392,14 @@ void EditHistory::endGesture() {
     if (--gestureDepth_ == 0) {
         record();
     }
+}
+
+// ---- the step counts, for tests and benchmarks ----------------------------------------------
+
+std::size_t EditHistorySteps::undoCount() const {
+    return history_.undo_.size();
+}
+
+std::size_t EditHistorySteps::redoCount() const {
+    return history_.redo_.size();
 }

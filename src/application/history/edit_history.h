@@ -40,8 +40,6 @@ public:
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
     bool canReopen() const { return !closed_.empty(); }
-    std::size_t undoCount() const { return undo_.size(); }
-    std::size_t redoCount() const { return redo_.size(); }
 
     // Each installs through the controllers and reports what it changed; nullopt when there
     // was nothing to do or a gesture is open.
@@ -57,6 +55,8 @@ public:
     bool isGestureOpen() const { return gestureDepth_ > 0; }
 
 private:
+    friend class EditHistorySteps;
+
     // The lists as the history last saw them.
     struct Lists {
         TabList tabs;

@@ -1,4 +1,3 @@
-// Whether two records read the same, for the edit history alone.
 #include "application/history/record_content.h"
 
 bool RecordContent::same(const TabModel& a, const TabModel& b) {

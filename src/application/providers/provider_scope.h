@@ -38,13 +38,9 @@ public:
         return controller;
     }
 
-    // Whether a provider's controller has been created yet.
-    template <typename Controller>
-    bool isCreated(const Provider<Controller>& provider) const {
-        return controllers_.count(&provider) != 0;
-    }
-
 private:
+    friend class ProviderScopeContents;
+
     StateNotifier& resolve(const void* key,
                            const std::function<std::unique_ptr<StateNotifier>()>& create);
     static void subscribe(StateNotifier& notifier, QObject* context, std::function<void()> rebuild);

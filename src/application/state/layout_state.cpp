@@ -2,25 +2,16 @@
 
 #include "domain/models/identifier_generator.h"
 
-namespace {
-
-SidebarItemPtr newPanel(SidebarSectionType type) {
-    return std::make_shared<const SidebarItem>(
-        SidebarItem{SidebarItemIds::newId(), type, std::nullopt, {}});
-}
-
-}  // namespace
-
 LayoutStatePtr LayoutState::initial() {
     // Ids are taken in this order, each as its record is made: tab, pane, left, right panels.
     auto tab = std::make_shared<const TabModel>(
-        TabModel{SidebarItemIds::newId(), QStringLiteral("Tab 1")});
+        TabModel{SidebarItemIds::newId(), TabModel::defaultTitle(1)});
     auto pane = std::make_shared<const PaneLeaf>(SidebarItemIds::newId());
-    auto search = newPanel(SidebarSectionType::search);
-    auto opened = newPanel(SidebarSectionType::openedItems);
-    auto fileHistory = newPanel(SidebarSectionType::fileHistory);
-    auto tagList = newPanel(SidebarSectionType::tagList);
-    auto folderTags = newPanel(SidebarSectionType::folderTags);
+    auto search = SidebarItem::create(SidebarSectionType::search);
+    auto opened = SidebarItem::create(SidebarSectionType::openedItems);
+    auto fileHistory = SidebarItem::create(SidebarSectionType::fileHistory);
+    auto tagList = SidebarItem::create(SidebarSectionType::tagList);
+    auto folderTags = SidebarItem::create(SidebarSectionType::folderTags);
 
     return std::make_shared<const LayoutState>(LayoutState{
         .isLeftSidebarVisible = false,

@@ -1,17 +1,8 @@
 #include "application/state/workspace_state.h"
 
-namespace {
-
-const DockedItemList& emptyItems() {
-    static const DockedItemList empty = makeSharedList<DockedItem>({});
-    return empty;
-}
-
-}  // namespace
-
 WorkspaceStatePtr WorkspaceState::initial() {
     return std::make_shared<const WorkspaceState>(
-        WorkspaceState{kStandardGrid, emptyItems(), std::nullopt});
+        WorkspaceState{kStandardGrid, emptySharedList<DockedItem>(), std::nullopt});
 }
 
 WorkspaceStatePtr WorkspaceState::copyWith(std::optional<DockedItemList> newItems,

@@ -13,3 +13,11 @@ template <typename T>
 SharedList<T> makeSharedList(std::vector<std::shared_ptr<const T>> records) {
     return std::make_shared<const std::vector<std::shared_ptr<const T>>>(std::move(records));
 }
+
+// One empty list of each kind for the whole program, so that "nothing" is always the same
+// pointer and costs no allocation.
+template <typename T>
+const SharedList<T>& emptySharedList() {
+    static const SharedList<T> empty = makeSharedList<T>({});
+    return empty;
+}

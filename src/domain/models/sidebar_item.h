@@ -19,6 +19,9 @@ struct SidebarItem {
     const std::optional<QString> title;
     const QVariantMap settings;
 
+    // A new panel of this kind: a fresh id, no custom title, no settings.
+    static SidebarItemPtr create(SidebarSectionType type);
+
     // Sets exactly the title given: an absent title clears the custom one.
     SidebarItemPtr copyWith(std::optional<QString> newTitle) const;
 };

@@ -9,6 +9,9 @@
 struct TabModel {
     const QString id;
     const QString title;
+
+    // The title a new tab gets from its place in the row, counted from 1.
+    static QString defaultTitle(qsizetype number) { return QStringLiteral("Tab %1").arg(number); }
 };
 
 using TabModelPtr = std::shared_ptr<const TabModel>;

@@ -10,6 +10,17 @@ bool TextTrimming::isTrimmableSpace(char16_t c) {
     return c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
+std::optional<QString> TextTrimming::trimOrNothing(const std::optional<QString>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    QString trimmed = trim(*text);
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    return trimmed;
+}
+
 QString TextTrimming::trim(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();

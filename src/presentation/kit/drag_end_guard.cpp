@@ -1,5 +1,3 @@
-// One rule for every drag in the window: when the release of the button may never arrive, the
-// drag ends where it stands, so the next press starts a fresh one.
 #include "presentation/kit/drag_end_guard.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,3 @@
-// Material's focus indicator, the one keyboard focus ring of the window.
 #include "presentation/kit/focus_ring.h"
 
 #include <QAbstractButton>
@@ -11,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QVariant>
 
 #include "presentation/theme/theme.h"
 
@@ -24,6 +24,21 @@ bool isStandardControl(const QWidget* widget) {
            qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) ||
            qobject_cast<const QAbstractSlider*>(widget);
+}
+
+// Where the rule remembers on a control how the focus last came to it.
+constexpr char kKeyboardProperty[] = "fmKeyboardFocus";
+
+bool remembered(const QWidget& control) {
+    return control.property(kKeyboardProperty).toBool();
+}
+
+bool remember(QWidget& control, bool keyboard) {
+    if (remembered(control) == keyboard) {
+        return false;
+    }
+    control.setProperty(kKeyboardProperty, keyboard);
+    return true;
 }
 
 void setKeyboardInUse(QWidget* widget, bool inUse) {
@@ -84,7 +99,7 @@ protected:
             case QEvent::TouchBegin:
                 if (auto* widget = qobject_cast<QWidget*>(watched)) {
                     setKeyboardInUse(widget, false);
-                    shownOn_ = nullptr;
+                    forgetShown(nullptr);
                     if (ring_) {
                         ring_->setTarget(nullptr);
                     }
@@ -111,9 +126,9 @@ private:
     void focusEntered(QWidget& focused, Qt::FocusReason reason) {
         const bool standard =
             !focused.isWindow() && focused.parentWidget() && isStandardControl(&focused);
-        if (!standard || !FocusRing::keyboardMoved(focused, reason, shownOn_ == &focused)) {
+        if (!standard || !FocusRing::keyboardMoved(focused, reason)) {
             if (standard) {
-                shownOn_ = nullptr;
+                forgetShown(nullptr);
             }
             if (ring_) {
                 ring_->setTarget(nullptr);
@@ -123,31 +138,56 @@ private:
         if (!ring_) {
             ring_ = new FocusRing(focused.parentWidget());
         }
+        forgetShown(&focused);
         shownOn_ = &focused;
         ring_->setTarget(&focused);
     }
 
+    // Only the control the ring last showed around gets it back with the focus handed back; a
+    // press of the pointer or the ring on another control ends that.
+    void forgetShown(const QWidget* keep) {
+        if (shownOn_ && shownOn_ != keep) {
+            remember(*shownOn_, false);
+        }
+        shownOn_ = nullptr;
+    }
+
     // Lives in the target's parent, so it goes when that parent goes; made again when needed.
     QPointer<FocusRing> ring_;
-    // The control the ring last showed around: focus handed back to it shows the ring again.
+    // The standard control the ring last showed around.
     QPointer<QWidget> shownOn_;
 };
 
 }  // namespace
 
-bool FocusRing::keyboardMoved(QWidget& control, Qt::FocusReason reason, bool before) {
+bool FocusRing::keyboardMoved(QWidget& control, Qt::FocusReason reason) {
+    bool keyboard = false;
     switch (reason) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
         case Qt::ShortcutFocusReason:
             setKeyboardInUse(&control, true);
-            return true;
+            keyboard = true;
+            break;
         case Qt::MouseFocusReason:
             setKeyboardInUse(&control, false);
-            return false;
+            keyboard = false;
+            break;
         default:
-            return before || control.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+            keyboard =
+                remembered(control) || control.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+            break;
     }
+    remember(control, keyboard);
+    return keyboard;
+}
+
+bool FocusRing::keyboardUsed(QWidget& control, bool used) {
+    return remember(control, used);
+}
+
+bool FocusRing::showsOn(const QWidget& control) {
+    return control.hasFocus() && remembered(control);
 }
 
 void FocusRing::paint(QPainter& painter, const QRectF& box, qreal radius) {

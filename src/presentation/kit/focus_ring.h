@@ -28,10 +28,17 @@ public:
 
     // The one rule for whether the keyboard moved the focus to `control`: Tab, Shift+Tab and
     // shortcuts did, the pointer did not. Focus handed back or moved by a command (a dialog or
-    // menu closing, the window coming back, a row taking a removed row's place) keeps what
-    // `before` says (how the focus had come to the control) or else what the window's
-    // Qt::WA_KeyboardFocusChange says, which a key sets and a press of the pointer clears.
-    static bool keyboardMoved(QWidget& control, Qt::FocusReason reason, bool before = false);
+    // menu closing, the window coming back, a row taking a removed row's place) keeps how the
+    // focus had last come to the control, or else what the window's Qt::WA_KeyboardFocusChange
+    // says, which a key sets and a press of the pointer clears. The answer is remembered on the
+    // control, so no control keeps a flag of its own.
+    static bool keyboardMoved(QWidget& control, Qt::FocusReason reason);
+    // What a control that keeps the focus tells the rule: a key acted on it (true), or the
+    // pointer pressed it (false). True when that changed the remembered answer.
+    static bool keyboardUsed(QWidget& control, bool used);
+    // Whether a control that draws its own ring (the tab strip, the grid) shows it: it has the
+    // focus, and the keyboard moved it there or acted on it since.
+    static bool showsOn(const QWidget& control);
 
     // Draws the ring around `box`, a control's outline whose corners have `radius`.
     static void paint(QPainter& painter, const QRectF& box, qreal radius);

@@ -123,7 +123,6 @@ void MaterialDialog::open() {
         if (isAncestorOf(QApplication::focusWidget())) {
             restoreFocus();
         }
-        result_ = Rejected;
         emit rejected();
         emit finished(Rejected);
         if (testAttribute(Qt::WA_DeleteOnClose)) {
@@ -138,7 +137,6 @@ void MaterialDialog::open() {
         focusBefore_ = focused;
     }
     open_ = true;
-    result_ = Rejected;
     coverWindow();
     raise();
     setVisible(true);
@@ -154,7 +152,6 @@ void MaterialDialog::done(int result) {
         return;
     }
     open_ = false;
-    result_ = result;
     setVisible(false);
     unblockWindow();
     restoreFocus();

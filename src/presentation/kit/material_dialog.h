@@ -41,7 +41,6 @@ public:
     QPushButton* addButton(const QString& text, ButtonStyle style);
 
     QFrame* card() const { return card_; }
-    int result() const { return result_; }
     bool isOpen() const { return open_; }
 
     // Whether a dialog is open over this window.
@@ -87,6 +86,5 @@ private:
     QPointer<QWidget> focusBefore_;
     // What open() disabled, to enable again when the dialog ends.
     QList<QPointer<QWidget>> blocked_;
-    int result_ = Rejected;
     bool open_ = false;
 };

@@ -1,5 +1,3 @@
-// How a dialog overlay presents itself to assistive technology: a modal dialog named by its
-// title and described by its message, although to Qt it is a plain child widget.
 #include "presentation/kit/material_dialog_accessibility.h"
 
 #include <QAccessibleWidget>

@@ -1,6 +1,3 @@
-// How a one-line text field presents itself to assistive technology: as Qt presents it, but with
-// text attributes that cover its whole text, without which a screen reader drops its last
-// character.
 #include "presentation/kit/text_field_accessibility.h"
 
 #include <QAccessibleWidget>

@@ -15,8 +15,10 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "presentation/kit/focus_ring.h"
+#include "presentation/pages/file_manager_page_p.h"
 #include "presentation/pages/history_commands.h"
 #include "presentation/pages/page_texts.h"
+#include "presentation/pages/sidebar_binding.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -41,70 +43,6 @@ protected:
         painter.fillRect(rect(), Theme::color(ColorRole::surface));
     }
 };
-
-// The commands of one side; the two sides differ only in which of the paired commands they call.
-struct SidebarCommands {
-    const SidebarItemList LayoutState::*items;
-    void (LayoutController::*toggle)();
-    void (LayoutController::*setWidth)(double);
-    void (LayoutController::*add)(SidebarSectionType);
-    void (LayoutController::*move)(qsizetype, qsizetype);
-    void (LayoutController::*remove)(const QString&);
-    void (LayoutController::*rename)(const QString&, const std::optional<QString>&);
-};
-
-constexpr SidebarCommands kLeftCommands{
-    &LayoutState::leftSidebarItems,           &LayoutController::toggleLeftSidebar,
-    &LayoutController::setLeftSidebarWidth,   &LayoutController::addLeftSidebarItem,
-    &LayoutController::moveLeftSidebarItem,   &LayoutController::removeLeftSidebarItem,
-    &LayoutController::renameLeftSidebarItem,
-};
-
-constexpr SidebarCommands kRightCommands{
-    &LayoutState::rightSidebarItems,           &LayoutController::toggleRightSidebar,
-    &LayoutController::setRightSidebarWidth,   &LayoutController::addRightSidebarItem,
-    &LayoutController::moveRightSidebarItem,   &LayoutController::removeRightSidebarItem,
-    &LayoutController::renameRightSidebarItem,
-};
-
-// A drop reports indices into the list it showed, which may be older than the controller's;
-// the move command throws on an index out of its list, and no exception may leave an event
-// handler, so indices that do not fit the current list drop the move.
-void moveIfInRange(LayoutController& layout, const SidebarCommands& c, qsizetype from,
-                   qsizetype to) {
-    const SidebarItemList& items = (*layout.state()).*c.items;
-    const auto count = items ? static_cast<qsizetype>(items->size()) : 0;
-    if (from < 0 || from >= count || to < 0 || to >= count) {
-        return;
-    }
-    (layout.*c.move)(from, to);
-}
-
-ResizableSidebarConfig sidebarConfig(bool isVisible, double width, SidebarItemList items) {
-    return ResizableSidebarConfig{
-        .isVisible = isVisible,
-        .width = width,
-        .minWidth = LayoutState::kMinSidebarWidth,
-        .maxWidth = LayoutState::kMaxSidebarWidth,
-        .items = std::move(items),
-        .collapsedWidth = FileManagerPage::kCollapsedSidebarWidth,
-    };
-}
-
-// Binds a sidebar's requests to its side's commands, once for the sidebar's life.
-void bindSidebar(ResizableSidebar& sidebar, LayoutController& layout, const SidebarCommands& c) {
-    LayoutController* target = &layout;
-    QObject::connect(&sidebar, &ResizableSidebar::toggleRequested, target, c.toggle);
-    QObject::connect(&sidebar, &ResizableSidebar::widthRequested, target, c.setWidth);
-    QObject::connect(&sidebar, &ResizableSidebar::addRequested, target, c.add);
-    QObject::connect(
-        &sidebar, &ResizableSidebar::moveRequested, target,
-        [target, c](qsizetype from, qsizetype to) { moveIfInRange(*target, c, from, to); });
-    QObject::connect(&sidebar, &ResizableSidebar::removeRequested, target, c.remove);
-    QObject::connect(
-        &sidebar, &ResizableSidebar::renameRequested, target,
-        [target, c](const QString& id, const QString& text) { (target->*c.rename)(id, text); });
-}
 
 }  // namespace
 
@@ -244,8 +182,8 @@ QWidget* FileManagerPage::buildBody() {
     rightSidebar_ = new ResizableSidebar(SidebarSide::right, body);
     rightSidebar_->setObjectName(QStringLiteral("rightSidebar"));
     centerArea_ = new CenterArea(scope_, body);
-    bindSidebar(*leftSidebar_, layout_, kLeftCommands);
-    bindSidebar(*rightSidebar_, layout_, kRightCommands);
+    SidebarBinding::bind(*leftSidebar_, SidebarSide::left, layout_);
+    SidebarBinding::bind(*rightSidebar_, SidebarSide::right, layout_);
 
     row->addWidget(leftSidebar_);
     row->addWidget(centerArea_, 1);
@@ -332,8 +270,28 @@ void FileManagerPage::sync() {
 
 // Passes each side's values down; the sidebars update in place.
 void FileManagerPage::syncSidebars(const LayoutState& state) {
-    leftSidebar_->setConfig(
-        sidebarConfig(state.isLeftSidebarVisible, state.leftSidebarWidth, state.leftSidebarItems));
-    rightSidebar_->setConfig(sidebarConfig(state.isRightSidebarVisible, state.rightSidebarWidth,
-                                           state.rightSidebarItems));
+    leftSidebar_->setConfig(SidebarBinding::config(state, SidebarSide::left));
+    rightSidebar_->setConfig(SidebarBinding::config(state, SidebarSide::right));
+}
+
+// ---- the parts, for tests and benchmarks ----------------------------------------------------
+
+const QString& FileManagerPageParts::title() const {
+    return page_.title_;
+}
+
+CenterArea* FileManagerPageParts::centerArea() const {
+    return page_.centerArea_;
+}
+
+ResizableSidebar* FileManagerPageParts::leftSidebar() const {
+    return page_.leftSidebar_;
+}
+
+ResizableSidebar* FileManagerPageParts::rightSidebar() const {
+    return page_.rightSidebar_;
+}
+
+AccessibleAnnouncer* FileManagerPageParts::historyAnnouncer() const {
+    return page_.historyCommands_->announcer_;
 }

@@ -23,21 +23,16 @@ public:
     static constexpr int kTopBarHeight = 64;
     static constexpr int kIconButtonSize = 40;
     static constexpr int kIconSize = 24;
-    static constexpr int kCollapsedSidebarWidth = 44;
 
     FileManagerPage(ProviderScope& scope, QString title, QWidget* parent = nullptr);
-
-    const QString& title() const { return title_; }
-    CenterArea* centerArea() const { return centerArea_; }
-    ResizableSidebar* leftSidebar() const { return leftSidebar_; }
-    ResizableSidebar* rightSidebar() const { return rightSidebar_; }
-    HistoryCommands* historyCommands() const { return historyCommands_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
+    friend class FileManagerPageParts;
+
     // One action per command: it carries the icon, the tooltip, the key and the accessible
     // name, and backs both the command-bar button and the window's shortcut.
     QAction* addCommand(const QString& text, const QString& icon, const QList<QKeySequence>& keys,

@@ -1,4 +1,3 @@
-// What the window's undo, redo and reopen keys do around the edit history.
 #include "presentation/pages/history_commands.h"
 
 #include <QAbstractSpinBox>

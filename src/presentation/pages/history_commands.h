@@ -26,10 +26,9 @@ public:
     void redo();
     void reopen();
 
-    // What a screen reader is told when the focus cannot show the change.
-    AccessibleAnnouncer* announcer() const { return announcer_; }
-
 private:
+    friend class FileManagerPageParts;
+
     // A text field keeps Ctrl+Z for its own typing, and a drag in progress is left alone.
     static bool keysBelongElsewhere();
     void showLater(const EditOutcome& outcome, const QString& verb);

@@ -203,6 +203,9 @@ QFont Theme::bodyMedium() {
 QFont Theme::labelLarge() {
     return font(14, QFont::Medium);
 }
+QFont Theme::labelSmall() {
+    return font(11, QFont::Medium);
+}
 QFont Theme::titleLarge() {
     return font(22, QFont::Normal);
 }
@@ -292,7 +295,6 @@ QPushButton[buttonStyle="filled"] { background: %primary; color: %onPrimary; bor
     border-radius: 20px; min-height: 40px; max-height: 40px; padding: 0 24px; }
 QPushButton[buttonStyle="filled"]:hover { background: %primaryHover; }
 QPushButton[buttonStyle="filled"]:pressed { background: %primaryPressed; }
-QPushButton[buttonStyle="filled"]:focus { background: %primaryPressed; }
 QPushButton[buttonStyle="text"] { background: transparent; color: %primary; border: none;
     border-radius: 20px; min-height: 40px; max-height: 40px; padding: 0 12px; }
 QPushButton[buttonStyle="text"]:hover { background: %primary@0.08; }

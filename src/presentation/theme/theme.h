@@ -23,16 +23,17 @@ public:
     static QString css(ColorRole role, double alpha);
 
     // Type styles: title-small 14/20 w500, body-small 12/16, body-medium 14/20, label-large
-    // 14/20 w500. Pixel sizes, so they scale with the device pixel ratio and not the DPI.
+    // 14/20 w500, label-small 11/16 w500. Pixel sizes, so they scale with the device pixel ratio
+    // and not the DPI.
     static QFont titleSmall();
     static QFont bodySmall();
     static QFont bodyMedium();
     static QFont labelLarge();
+    static QFont labelSmall();
     // The top bar's title 22/28, a dialog's headline 24/32, a tab chip's label 13.
     static QFont titleLarge();
     static QFont headlineSmall();
     static QFont tabLabel();
-    static QFont font(int pixelSize, QFont::Weight weight);
 
     // A Material icon from the resources (":/icons/<name>.svg"), recoloured to the role, drawn
     // crisp at every device pixel ratio.
@@ -44,4 +45,7 @@ public:
     static QColor stateLayer(ColorRole base, ColorRole content, double opacity);
 
     static QString styleSheet();
+
+private:
+    static QFont font(int pixelSize, QFont::Weight weight);
 };

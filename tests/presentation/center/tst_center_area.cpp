@@ -25,6 +25,7 @@
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/center/workspace_save_log.h"
 #include "support/open_dialog.h"
 #include "support/settle.h"
 
@@ -54,6 +55,10 @@ void captureMessage(QtMsgType type, const QMessageLogContext& context, const QSt
 QString logLine(const QString& id) {
     return QStringLiteral("[TODO] save workspace for tab=") + id;
 }
+
+// Short, as in the other suites that tap: a tap takes effect once this interval has passed, and
+// the platform's own interval would only make every tap test wait longer.
+constexpr int kDoubleClickInterval = 40;
 
 int tapInterval() {
     return QGuiApplication::styleHints()->mouseDoubleClickInterval();
@@ -209,6 +214,7 @@ private:
 
 private slots:
     void initTestCase() {
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickInterval);
         installTabStripAccessibility();
         Theme::apply(*qApp);
         previousHandler = qInstallMessageHandler(captureMessage);
@@ -668,7 +674,7 @@ private slots:
         QVERIFY(strip()->findChildren<QWidget*>(QStringLiteral("tabChip")).size() < 80);
         // The new, active tab is scrolled into view at the end of the row.
         QCOMPARE(static_cast<TabChip*>(chips.back())->tab()->title, QStringLiteral("Tab 10000"));
-        QVERIFY(static_cast<TabChip*>(chips.back())->isActive());
+        QVERIFY(TabStripChips::showsActive(*static_cast<TabChip*>(chips.back())));
         QCOMPARE(TabStripChips(*strip()).scrollBar()->value(),
                  TabStripChips(*strip()).scrollBar()->maximum());
         QVERIFY(TabStripChips(*strip()).scrollBar()->isVisible());

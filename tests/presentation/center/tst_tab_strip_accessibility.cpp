@@ -17,36 +17,14 @@
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "support/accessibility_listener.h"
+#include "support/heard_events.h"
 #include "support/open_dialog.h"
 #include "support/settle.h"
 
-namespace {
-
-struct HeardEvent {
-    QAccessible::Event type;
-    QAccessibleInterface* target;
-    QAccessible::Role role;
-    QString name;
-};
-
-std::vector<HeardEvent>& heard() {
-    static std::vector<HeardEvent> events;
-    return events;
-}
-
-void hearEvent(QAccessibleEvent* event) {
-    if (QAccessibleInterface* target = event->accessibleInterface()) {
-        heard().push_back({event->type(), target, target->role(), target->text(QAccessible::Name)});
-    }
-}
-
-const HeardEvent* lastOf(QAccessible::Event type) {
-    const auto found = std::find_if(heard().rbegin(), heard().rend(),
-                                    [type](const HeardEvent& event) { return event.type == type; });
-    return found == heard().rend() ? nullptr : &*found;
-}
-
-}  // namespace
+using TestSupport::heard;
+using TestSupport::HeardEvent;
+using TestSupport::hearEvent;
+using TestSupport::lastOf;
 
 class TstTabStripAccessibility : public QObject {
     Q_OBJECT

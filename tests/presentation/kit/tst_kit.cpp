@@ -472,6 +472,27 @@ private slots:
         QVERIFY(!ring->isVisible());
     }
 
+    // A press of the pointer that focuses a button shows no focus of any kind: no ring, and the
+    // button looks exactly as it did before it had the focus.
+    void pointerFocusShowsNothing() {
+        Host host;
+        auto* button = new QPushButton(QStringLiteral("押す"), &host.window);
+        button->setProperty("buttonStyle", QStringLiteral("filled"));
+        button->setGeometry(100, 200, 120, 40);
+        button->show();
+        QWindow* window = host.window.windowHandle();
+        const QPoint away(300, 50);
+        QTest::mouseMove(window, away);
+        const QImage unfocused = button->grab().toImage();
+        QTest::mouseClick(window, Qt::LeftButton, {}, button->geometry().center());
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::mouseMove(window, away);
+        QCoreApplication::processEvents();
+        FocusRing* ring = host.window.findChild<FocusRing*>();
+        QVERIFY(!ring || !ring->isVisible());
+        QCOMPARE(button->grab().toImage(), unfocused);
+    }
+
 private:
     // A field that counts the releases it is sent.
     class CountingField : public QLineEdit {

@@ -13,9 +13,11 @@
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/panel_row.h"
+#include "presentation/widgets/sidebar/panel_row_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
+#include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/open_dialog.h"
 
 class TstWindowFaults : public QObject {
@@ -101,7 +103,7 @@ private slots:
             SidebarPanel* panel = driver.sidebar(true).panel();
             QVERIFY(!panel->findChild<QWidget*>(QStringLiteral("dropIndicator"))->isVisible());
             for (const PanelRow* row : panel->findChildren<PanelRow*>()) {
-                QVERIFY(!row->isLifted());
+                QVERIFY(!PanelRowLook(*row).isLifted());
             }
             QCOMPARE(driver.layout().state()->leftSidebarItems, start->leftSidebarItems);
         }
@@ -161,9 +163,10 @@ private:
         // The card by the middle of its first cell: two cells right, then one more.
         GridWorkspaceView& grid = driver.grid();
         const DockedItem& item = *driver.workspace().state()->items->front();
-        const QPointF cell((static_cast<double>(item.x) + 0.5) * grid.cellWidth(),
-                           (static_cast<double>(item.y) + 0.5) * grid.cellHeight());
-        const int width = static_cast<int>(std::ceil(grid.cellWidth()));
+        const QPointF cell(
+            (static_cast<double>(item.x) + 0.5) * GridWorkspaceCards(grid).cellWidth(),
+            (static_cast<double>(item.y) + 0.5) * GridWorkspaceCards(grid).cellHeight());
+        const int width = static_cast<int>(std::ceil(GridWorkspaceCards(grid).cellWidth()));
         return {grid.mapTo(&page, cell.toPoint()), QPoint(2 * width, 0), QPoint(width, 0)};
     }
 

@@ -32,6 +32,8 @@
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/pages/file_manager_page_p.h"
+#include "presentation/pages/sidebar_binding.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_chip.h"
@@ -241,11 +243,12 @@ WorkspaceController& WindowDriver::workspace() const {
 }
 
 TabStrip& WindowDriver::tabStrip() const {
-    return *page_->centerArea()->tabStrip();
+    return *FileManagerPageParts(*page_).centerArea()->tabStrip();
 }
 
 GridWorkspaceView& WindowDriver::grid() const {
-    return *qobject_cast<GridWorkspaceView*>(page_->centerArea()->workspaceView());
+    return *qobject_cast<GridWorkspaceView*>(
+        FileManagerPageParts(*page_).centerArea()->workspaceView());
 }
 
 ResizableSidebar& WindowDriver::sidebar(bool left) const {
@@ -848,7 +851,7 @@ std::optional<QString> WindowDriver::checkModel() const {
 std::optional<QString> WindowDriver::checkTabs() const {
     const LayoutState& state = *layout().state();
     const TabStrip& strip = tabStrip();
-    if (strip.tabs() != state.tabs || strip.activeTabId() != state.activeTabId) {
+    if (TabStripChips(strip).tabs() != state.tabs || strip.activeTabId() != state.activeTabId) {
         return QStringLiteral("tabs: the strip shows an older state");
     }
     const auto& tabs = *state.tabs;
@@ -865,7 +868,8 @@ std::optional<QString> WindowDriver::checkTabs() const {
     QStringList names;
     for (QWidget* chip : chips) {
         names << shortened(chipTitle(chip)) +
-                     (static_cast<TabChip*>(chip)->isActive() ? QStringLiteral("*") : QString());
+                     (TabStripChips::showsActive(*static_cast<TabChip*>(chip)) ? QStringLiteral("*")
+                                                                               : QString());
         if (!chip->isVisible()) {
             return QStringLiteral("tabs: a chip in view is hidden");
         }
@@ -877,7 +881,7 @@ std::optional<QString> WindowDriver::checkTabs() const {
         }
         for (qsizetype j = 0; j < chips.size(); ++j) {
             const TabModel& tab = *tabs[first + static_cast<size_t>(j)];
-            const bool highlighted = static_cast<TabChip*>(chips[j])->isActive();
+            const bool highlighted = TabStripChips::showsActive(*static_cast<TabChip*>(chips[j]));
             if (chipTitle(chips[j]) != tab.title || highlighted != (tab.id == state.activeTabId)) {
                 return false;
             }
@@ -956,15 +960,19 @@ std::optional<QString> WindowDriver::checkCards() const {
         const auto fit = [](int length, double cell) {
             return std::max<qint64>(1, static_cast<qint64>(std::floor(length / cell)));
         };
-        if (view.columns() != fit(view.width(), kStandardGrid.cellWidth) ||
-            view.rows() != fit(view.height(), kStandardGrid.cellHeight) ||
-            !fuzzyEqual(view.cellWidth() * static_cast<double>(view.columns()), view.width()) ||
-            !fuzzyEqual(view.cellHeight() * static_cast<double>(view.rows()), view.height())) {
+        if (GridWorkspaceCards(view).columns() != fit(view.width(), kStandardGrid.cellWidth) ||
+            GridWorkspaceCards(view).rows() != fit(view.height(), kStandardGrid.cellHeight) ||
+            !fuzzyEqual(GridWorkspaceCards(view).cellWidth() *
+                            static_cast<double>(GridWorkspaceCards(view).columns()),
+                        view.width()) ||
+            !fuzzyEqual(GridWorkspaceCards(view).cellHeight() *
+                            static_cast<double>(GridWorkspaceCards(view).rows()),
+                        view.height())) {
             return QStringLiteral("cards: grid %1x%2 of %3x%4 in %5x%6")
-                .arg(view.columns())
-                .arg(view.rows())
-                .arg(view.cellWidth())
-                .arg(view.cellHeight())
+                .arg(GridWorkspaceCards(view).columns())
+                .arg(GridWorkspaceCards(view).rows())
+                .arg(GridWorkspaceCards(view).cellWidth())
+                .arg(GridWorkspaceCards(view).cellHeight())
                 .arg(view.width())
                 .arg(view.height());
         }
@@ -972,10 +980,10 @@ std::optional<QString> WindowDriver::checkCards() const {
     for (size_t i = 0; i < items.size(); ++i) {
         const DockedItem& item = *items[i];
         const auto index = static_cast<qsizetype>(i);
-        const QRectF expected(static_cast<double>(item.x) * view.cellWidth(),
-                              static_cast<double>(item.y) * view.cellHeight(),
-                              static_cast<double>(item.w) * view.cellWidth(),
-                              static_cast<double>(item.h) * view.cellHeight());
+        const QRectF expected(static_cast<double>(item.x) * GridWorkspaceCards(view).cellWidth(),
+                              static_cast<double>(item.y) * GridWorkspaceCards(view).cellHeight(),
+                              static_cast<double>(item.w) * GridWorkspaceCards(view).cellWidth(),
+                              static_cast<double>(item.h) * GridWorkspaceCards(view).cellHeight());
         const QRectF shown = cards.cardRect(index);
         if (!fuzzyEqual(shown.x(), expected.x()) || !fuzzyEqual(shown.y(), expected.y()) ||
             !fuzzyEqual(shown.width(), expected.width()) ||
@@ -993,9 +1001,11 @@ std::optional<QString> WindowDriver::checkCards() const {
                                         : QStringLiteral("marked active"));
         }
         // A press on the middle of the card's first cell in view lands on this card.
-        if (item.x < view.columns() && item.y < view.rows()) {
-            const QPointF cell((static_cast<double>(item.x) + 0.5) * view.cellWidth(),
-                               (static_cast<double>(item.y) + 0.5) * view.cellHeight());
+        if (item.x < GridWorkspaceCards(view).columns() &&
+            item.y < GridWorkspaceCards(view).rows()) {
+            const QPointF cell(
+                (static_cast<double>(item.x) + 0.5) * GridWorkspaceCards(view).cellWidth(),
+                (static_cast<double>(item.y) + 0.5) * GridWorkspaceCards(view).cellHeight());
             if (QRectF(view.rect()).contains(cell) && cards.cardAt(cell) != index) {
                 return QStringLiteral("cards: a press on %1 finds another card").arg(item.title);
             }
@@ -1014,8 +1024,7 @@ std::optional<QString> WindowDriver::checkSidebar(bool left) const {
     SidebarPanel* panel = side.panel();
     const auto* rail = side.findChild<QWidget*>(QStringLiteral("sidebarRail"));
     if (!visible) {
-        if (panel || side.width() != FileManagerPage::kCollapsedSidebarWidth ||
-            !rail->isVisible()) {
+        if (panel || side.width() != SidebarBinding::kCollapsedWidth || !rail->isVisible()) {
             return QStringLiteral("%1 sidebar: not shown as its rail (width %2)")
                 .arg(name)
                 .arg(side.width());

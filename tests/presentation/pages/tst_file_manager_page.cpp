@@ -6,32 +6,35 @@
 #include <QToolButton>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "application/providers/provider_scope_p.h"
 #include "application/providers/workspace_provider.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/pages/file_manager_page_p.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "support/open_dialog.h"
+#include "support/page_window.h"
 #include "support/settle.h"
 
 class TstFileManagerPage : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProviderScope> scope_;
-    std::unique_ptr<FileManagerApp> app_;
+    std::optional<TestSupport::PageWindow> window_;
 
-    FileManagerPage& page() { return app_->page(); }
-    LayoutController& layout() { return scope_->read(layoutControllerProvider); }
-    WorkspaceController& workspace() { return scope_->read(workspaceControllerProvider); }
+    FileManagerPage& page() { return window_->page(); }
+    LayoutController& layout() { return window_->layout(); }
+    WorkspaceController& workspace() { return window_->workspace(); }
 
     static void settle() { TestSupport::settle(); }
 
@@ -57,10 +60,7 @@ private:
         return titles;
     }
 
-    void key(QKeySequence sequence) {
-        QTest::keySequence(page().windowHandle(), sequence);
-        settle();
-    }
+    void key(const QKeySequence& sequence) { window_->key(sequence); }
 
 private slots:
     void initTestCase() {
@@ -69,33 +69,20 @@ private slots:
     }
 
     void init() {
-        scope_ = std::make_unique<ProviderScope>();
-        QVERIFY(!scope_->isCreated(layoutControllerProvider));
-        app_ = std::make_unique<FileManagerApp>(*scope_);
-        page().resize(1000, 600);
-        app_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page()));
-        // Shortcuts reach only the active window; on X11 without a window manager nothing
-        // activates a new window by itself.
-        page().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        window_.emplace();
+        QVERIFY(!ProviderScopeContents(window_->scope()).isCreated(layoutControllerProvider));
+        QVERIFY(window_->show(QSize(1000, 600)));
     }
 
-    void cleanup() {
-        if (MaterialDialog* dialog = TestSupport::openDialog()) {
-            dialog->reject();
-        }
-        app_.reset();
-        scope_.reset();
-    }
+    void cleanup() { window_.reset(); }
 
     void frameAndPage() {
         QCOMPARE(QApplication::applicationName(), QStringLiteral("File Manager"));
         QCOMPARE(page().windowTitle(), QStringLiteral("File Manager"));
-        QCOMPARE(page().title(), QStringLiteral("File Manager"));
+        QCOMPARE(FileManagerPageParts(page()).title(), QStringLiteral("File Manager"));
         // The page's first build made both controllers.
-        QVERIFY(scope_->isCreated(layoutControllerProvider));
-        QVERIFY(scope_->isCreated(workspaceControllerProvider));
+        QVERIFY(ProviderScopeContents(window_->scope()).isCreated(layoutControllerProvider));
+        QVERIFY(ProviderScopeContents(window_->scope()).isCreated(workspaceControllerProvider));
 
         auto* heading = page().findChild<QLabel*>(QStringLiteral("pageTitle"));
         QVERIFY(heading);
@@ -106,7 +93,7 @@ private slots:
     void bodyRowPlacesTheCenterBetweenTheSidebars() {
         auto* left = page().findChild<QWidget*>(QStringLiteral("leftSidebar"));
         auto* right = page().findChild<QWidget*>(QStringLiteral("rightSidebar"));
-        CenterArea* center = page().centerArea();
+        CenterArea* center = FileManagerPageParts(page()).centerArea();
         QCOMPARE(left->width(), 44);
         QCOMPARE(right->width(), 44);
         QCOMPARE(center->x(), left->geometry().right() + 1);
@@ -280,54 +267,63 @@ private slots:
 
     void keyboardShortcuts_data() {
         QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<int>("tabs");
         QTest::addColumn<int>("activeBefore");
         QTest::addColumn<int>("activeAfter");  // -1: a dialog opens instead
         QTest::addColumn<QString>("dialogTitle");
         const auto ctrlTab = QKeySequence(Qt::CTRL | Qt::Key_Tab);
         const auto ctrlShiftTab = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
-        QTest::newRow("next") << ctrlTab << 0 << 1 << QString();
-        QTest::newRow("next wraps") << ctrlTab << 2 << 0 << QString();
-        QTest::newRow("previous") << ctrlShiftTab << 2 << 1 << QString();
-        QTest::newRow("previous wraps") << ctrlShiftTab << 0 << 2 << QString();
-        QTest::newRow("close") << QKeySequence(Qt::CTRL | Qt::Key_W) << 1 << -1
-                               << QStringLiteral("タブを閉じますか？");
-        QTest::newRow("rename") << QKeySequence(Qt::Key_F2) << 1 << -1
+        const auto ctrlW = QKeySequence(Qt::CTRL | Qt::Key_W);
+        QTest::newRow("next") << ctrlTab << 3 << 0 << 1 << QString();
+        QTest::newRow("next wraps") << ctrlTab << 3 << 2 << 0 << QString();
+        QTest::newRow("previous") << ctrlShiftTab << 3 << 2 << 1 << QString();
+        QTest::newRow("previous wraps") << ctrlShiftTab << 3 << 0 << 2 << QString();
+        QTest::newRow("close") << ctrlW << 3 << 1 << -1 << QStringLiteral("タブを閉じますか？");
+        QTest::newRow("rename") << QKeySequence(Qt::Key_F2) << 3 << 1 << -1
                                 << QStringLiteral("タブ名を変更");
+        QTest::newRow("new tab") << QKeySequence(Qt::CTRL | Qt::Key_T) << 1 << 0 << 1 << QString();
+        QTest::newRow("close with one tab does nothing") << ctrlW << 1 << 0 << 0 << QString();
     }
 
     void keyboardShortcuts() {
         QFETCH(QKeySequence, keys);
+        QFETCH(int, tabs);
         QFETCH(int, activeBefore);
         QFETCH(int, activeAfter);
         QFETCH(QString, dialogTitle);
-        layout().addTab();
-        layout().addTab();
-        const TabList tabs = layout().state()->tabs;
-        layout().setActiveTab((*tabs)[static_cast<size_t>(activeBefore)]->id);
+        for (int added = 1; added < tabs; ++added) {
+            layout().addTab();
+        }
+        const TabList before = layout().state()->tabs;
+        layout().setActiveTab((*before)[static_cast<size_t>(activeBefore)]->id);
         settle();
+        const LayoutStatePtr stateBefore = layout().state();
         key(keys);
         MaterialDialog* dialog = TestSupport::openDialog();
         QCOMPARE(dialog ? dialog->windowTitle() : QString(), dialogTitle);
-        if (activeAfter >= 0) {
-            QCOMPARE(layout().state()->activeTabId, (*tabs)[static_cast<size_t>(activeAfter)]->id);
+        if (activeAfter == activeBefore) {
+            QCOMPARE(layout().state(), stateBefore);
             return;
         }
-        QCOMPARE(layout().state()->tabs, tabs);
-        if (auto* field = dialog->findChild<QLineEdit*>()) {
-            QCOMPARE(field->text(), (*tabs)[static_cast<size_t>(activeBefore)]->title);
+        if (activeAfter < 0) {
+            QCOMPARE(layout().state()->tabs, before);
+            if (auto* field = dialog->findChild<QLineEdit*>()) {
+                QCOMPARE(field->text(), (*before)[static_cast<size_t>(activeBefore)]->title);
+            }
+            return;
         }
-    }
-
-    void newTabKey() {
-        key(QKeySequence(Qt::CTRL | Qt::Key_T));
-        QCOMPARE(tabTitles(), (QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 2")}));
-    }
-
-    void closeKeyWithOneTabDoesNothing() {
-        const LayoutStatePtr before = layout().state();
-        key(QKeySequence(Qt::CTRL | Qt::Key_W));
-        QVERIFY(!TestSupport::openDialog());
-        QCOMPARE(layout().state(), before);
+        const TabList& after = layout().state()->tabs;
+        QCOMPARE(layout().state()->activeTabId, (*after)[static_cast<size_t>(activeAfter)]->id);
+        if (activeAfter < tabs) {
+            QCOMPARE(after, before);
+            return;
+        }
+        // A new tab, after the others, named by its place.
+        QStringList expected;
+        for (int number = 1; number <= activeAfter + 1; ++number) {
+            expected << QStringLiteral("Tab %1").arg(number);
+        }
+        QCOMPARE(tabTitles(), expected);
     }
 
     // The dialogs the keys open are overlays inside this window: no other window appears.
@@ -472,8 +468,8 @@ private slots:
         const QList<QWidget*> regions = {
             page().findChild<QWidget*>(QStringLiteral("topBar")),
             page().findChild<QWidget*>(QStringLiteral("leftSidebar")),
-            page().centerArea()->tabStrip(),
-            page().centerArea()->workspaceView(),
+            FileManagerPageParts(page()).centerArea()->tabStrip(),
+            FileManagerPageParts(page()).centerArea()->workspaceView(),
             page().findChild<QWidget*>(QStringLiteral("rightSidebar")),
         };
         const auto regionOf = [&regions](const QWidget* widget) {

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "application/history/edit_history.h"
+#include "application/history/edit_history_p.h"
 #include "application/providers/edit_history_provider.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
@@ -20,6 +22,7 @@
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/pages/file_manager_page_p.h"
 #include "presentation/pages/history_commands.h"
 #include "presentation/pages/page_texts.h"
 #include "presentation/theme/theme.h"
@@ -33,6 +36,7 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/open_dialog.h"
+#include "support/page_window.h"
 #include "support/settle.h"
 
 class TstHistoryKeys;
@@ -58,28 +62,26 @@ class TstHistoryKeys : public QObject {
     Q_OBJECT
 
 public:
-    std::unique_ptr<ProviderScope> scope_;
-    std::unique_ptr<FileManagerApp> app_;
+    std::optional<TestSupport::PageWindow> window_;
 
-    FileManagerPage& page() { return app_->page(); }
-    LayoutController& layout() { return scope_->read(layoutControllerProvider); }
-    WorkspaceController& workspace() { return scope_->read(workspaceControllerProvider); }
-    EditHistory& history() { return scope_->read(editHistoryProvider); }
+    FileManagerPage& page() { return window_->page(); }
+    LayoutController& layout() { return window_->layout(); }
+    WorkspaceController& workspace() { return window_->workspace(); }
+    EditHistory& history() { return window_->history(); }
     GridWorkspaceView& grid() {
-        return *static_cast<GridWorkspaceView*>(page().centerArea()->workspaceView());
+        return *static_cast<GridWorkspaceView*>(
+            FileManagerPageParts(page()).centerArea()->workspaceView());
     }
 
     QAction* action(const QString& name) {
         return page().findChild<QAction*>(QStringLiteral("command_") + name);
     }
 
-    void key(const QKeySequence& keys, QWindow* window = nullptr) {
-        QTest::keySequence(window ? window : page().windowHandle(), keys);
-        TestSupport::settle();
-    }
+    void key(const QKeySequence& keys, QWindow* window = nullptr) { window_->key(keys, window); }
 
     PanelRow* row(bool left, const QString& id) {
-        ResizableSidebar* sidebar = left ? page().leftSidebar() : page().rightSidebar();
+        ResizableSidebar* sidebar = left ? FileManagerPageParts(page()).leftSidebar()
+                                         : FileManagerPageParts(page()).rightSidebar();
         for (PanelRow* candidate : sidebar->findChildren<PanelRow*>()) {
             if (candidate->id() == id && candidate->isVisible()) {
                 return candidate;
@@ -93,7 +95,7 @@ public:
         return grid().mapTo(&page(), box.center().toPoint());
     }
 
-    AccessibleAnnouncer* announcer() { return page().historyCommands()->announcer(); }
+    AccessibleAnnouncer* announcer() { return FileManagerPageParts(page()).historyAnnouncer(); }
 
 private slots:
     void initTestCase() {
@@ -102,26 +104,11 @@ private slots:
     }
 
     void init() {
-        scope_ = std::make_unique<ProviderScope>();
-        app_ = std::make_unique<FileManagerApp>(*scope_);
-        page().resize(1200, 700);
-        app_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page()));
-        page().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        window_.emplace();
+        QVERIFY(window_->show(QSize(1200, 700)));
     }
 
-    void cleanup() {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-        }
-        if (MaterialDialog* dialog = TestSupport::openDialog()) {
-            dialog->reject();
-        }
-        app_.reset();
-        scope_.reset();
-        TestSupport::settle();
-    }
+    void cleanup() { window_.reset(); }
 
     // Each action carries its keys and is enabled exactly while it has something to do.
     void actionsFollowTheirOwnRule() {
@@ -185,7 +172,7 @@ private slots:
     void anOpenMenuKeepsTheKeys() {
         layout().addTab();
         TestSupport::settle();
-        TabStrip* strip = page().centerArea()->tabStrip();
+        TabStrip* strip = FileManagerPageParts(page()).centerArea()->tabStrip();
         const QRect chip = TabStripChips(*strip).chipRect(0);
         QTest::mouseClick(page().windowHandle(), Qt::RightButton, {},
                           strip->mapTo(&page(), chip.center()));
@@ -196,7 +183,7 @@ private slots:
         key(kUndo, menu->windowHandle());
         key(kUndo);
         QCOMPARE(layout().state(), during);
-        QCOMPARE(history().undoCount(), size_t{1});
+        QCOMPARE(EditHistorySteps(history()).undoCount(), size_t{1});
     }
 
     // While a text field has the focus, the keys are the field's: Ctrl+Z undoes typing there,
@@ -227,12 +214,15 @@ private slots:
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(field);
         QTest::keyClicks(field, QStringLiteral("abc"));
-        const auto steps = std::pair(history().undoCount(), history().redoCount());
+        const auto steps = std::pair(EditHistorySteps(history()).undoCount(),
+                                     EditHistorySteps(history()).redoCount());
         const LayoutStatePtr before = layout().state();
 
         key(keys);
         QCOMPARE(layout().state(), before);
-        QCOMPARE(std::pair(history().undoCount(), history().redoCount()), steps);
+        QCOMPARE(std::pair(EditHistorySteps(history()).undoCount(),
+                           EditHistorySteps(history()).redoCount()),
+                 steps);
         QCOMPARE(QApplication::focusWidget(), field);
         if (keys == kUndo) {
             QVERIFY(field->text() != QStringLiteral("abc"));
@@ -245,7 +235,7 @@ private slots:
         TestSupport::settle();
         const DockedItemPtr before = workspace().state()->items->front();
         const QPoint from = cardCenter(0);
-        const QPoint step(static_cast<int>(grid().cellWidth()), 0);
+        const QPoint step(static_cast<int>(GridWorkspaceCards(grid()).cellWidth()), 0);
         QWindow* window = page().windowHandle();
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         QTest::mouseMove(window, from + step);
@@ -259,7 +249,7 @@ private slots:
         QTest::mouseMove(window, from + 3 * step);
         QTest::mouseRelease(window, Qt::LeftButton, {}, from + 3 * step);
         TestSupport::settle();
-        QCOMPARE(history().undoCount(), size_t{2});
+        QCOMPARE(EditHistorySteps(history()).undoCount(), size_t{2});
 
         key(kUndo);
         QCOMPARE(workspace().state()->items->front(), before);
@@ -289,7 +279,7 @@ private slots:
         QTest::mouseRelease(window, Qt::LeftButton, {}, to);
         TestSupport::settle();
         QCOMPARE(layout().state()->leftSidebarItems->back(), before[0]);
-        QCOMPARE(history().undoCount(), size_t{2});
+        QCOMPARE(EditHistorySteps(history()).undoCount(), size_t{2});
         key(kUndo);
         QVERIFY(*layout().state()->leftSidebarItems == before);
     }
@@ -395,7 +385,7 @@ private slots:
         QFETCH(Scenario, scenario);
         QFETCH(Shown, shown);
         QFETCH(QString, spoken);
-        page().centerArea()->tabStrip()->setFocus(Qt::OtherFocusReason);
+        FileManagerPageParts(page()).centerArea()->tabStrip()->setFocus(Qt::OtherFocusReason);
         const QString expected = scenario(*this);
         TestSupport::settle();
 
@@ -403,7 +393,7 @@ private slots:
         QVERIFY(focus);
         switch (shown) {
             case Shown::tabChip: {
-                const TabStripChips chips(*page().centerArea()->tabStrip());
+                const TabStripChips chips(*FileManagerPageParts(page()).centerArea()->tabStrip());
                 QVERIFY(chips.focusedChip());
                 QCOMPARE(chips.focusedChip()->tab()->id, expected);
                 QVERIFY(chips.showsFocusRing());

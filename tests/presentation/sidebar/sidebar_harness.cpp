@@ -7,6 +7,7 @@
 
 #include "application/providers/layout_provider.h"
 #include "presentation/kit/drag_end_guard.h"
+#include "presentation/pages/sidebar_binding.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 
@@ -73,57 +74,34 @@ bool SidebarHarness::interruptDrag(const QString& how) {
 }
 
 void SidebarHarness::rebuild() {
-    left_->setConfig(configFor(SidebarSide::left));
-    right_->setConfig(configFor(SidebarSide::right));
-}
-
-ResizableSidebarConfig SidebarHarness::configFor(SidebarSide side) const {
-    const LayoutState& s = state();
-    const bool left = side == SidebarSide::left;
-    ResizableSidebarConfig config;
-    config.isVisible = left ? s.isLeftSidebarVisible : s.isRightSidebarVisible;
-    config.width = left ? s.leftSidebarWidth : s.rightSidebarWidth;
-    config.minWidth = 180;
-    config.maxWidth = 500;
-    config.items = left ? s.leftSidebarItems : s.rightSidebarItems;
-    config.collapsedWidth = 44;
-    return config;
+    left_->setConfig(SidebarBinding::config(state(), SidebarSide::left));
+    right_->setConfig(SidebarBinding::config(state(), SidebarSide::right));
 }
 
 void SidebarHarness::bind(SidebarSide side) {
     ResizableSidebar* sidebar = this->sidebar(side);
-    const bool left = side == SidebarSide::left;
     const QString name = sideName(side);
-    LayoutController& c = controller_;
-    connect(sidebar, &ResizableSidebar::toggleRequested, this, [this, left, name, &c]() {
-        log << QStringLiteral("toggle") + name;
-        left ? c.toggleLeftSidebar() : c.toggleRightSidebar();
-    });
-    connect(sidebar, &ResizableSidebar::widthRequested, this, [this, left, name, &c](double width) {
+    // Connected before the page's binding, so each request is logged before its command runs.
+    connect(sidebar, &ResizableSidebar::toggleRequested, this,
+            [this, name]() { log << QStringLiteral("toggle") + name; });
+    connect(sidebar, &ResizableSidebar::widthRequested, this, [this, name](double width) {
         log << QStringLiteral("width%1(%2)").arg(name).arg(width);
-        left ? c.setLeftSidebarWidth(width) : c.setRightSidebarWidth(width);
     });
-    connect(sidebar, &ResizableSidebar::addRequested, this,
-            [this, left, name, &c](SidebarSectionType type) {
-                log << QStringLiteral("add%1(%2)").arg(name, SidebarSectionTypeLabel::title(type));
-                left ? c.addLeftSidebarItem(type) : c.addRightSidebarItem(type);
-            });
+    connect(sidebar, &ResizableSidebar::addRequested, this, [this, name](SidebarSectionType type) {
+        log << QStringLiteral("add%1(%2)").arg(name, SidebarSectionTypeLabel::title(type));
+    });
     connect(sidebar, &ResizableSidebar::moveRequested, this,
-            [this, left, name, &c](qsizetype oldIndex, qsizetype newIndex) {
+            [this, name](qsizetype oldIndex, qsizetype newIndex) {
                 log << QStringLiteral("move%1(%2,%3)").arg(name).arg(oldIndex).arg(newIndex);
-                left ? c.moveLeftSidebarItem(oldIndex, newIndex)
-                     : c.moveRightSidebarItem(oldIndex, newIndex);
             });
-    connect(sidebar, &ResizableSidebar::removeRequested, this,
-            [this, left, name, &c](const QString& id) {
-                log << QStringLiteral("remove%1(%2)").arg(name, id);
-                left ? c.removeLeftSidebarItem(id) : c.removeRightSidebarItem(id);
-            });
+    connect(sidebar, &ResizableSidebar::removeRequested, this, [this, name](const QString& id) {
+        log << QStringLiteral("remove%1(%2)").arg(name, id);
+    });
     connect(sidebar, &ResizableSidebar::renameRequested, this,
-            [this, left, name, &c](const QString& id, const QString& text) {
+            [this, name](const QString& id, const QString& text) {
                 log << QStringLiteral("rename%1(%2,%3)").arg(name, id, text);
-                left ? c.renameLeftSidebarItem(id, text) : c.renameRightSidebarItem(id, text);
             });
+    SidebarBinding::bind(*sidebar, side, controller_);
 }
 
 bool SidebarHarness::showsIcon(const QAbstractButton* button, const QString& iconName) {

@@ -11,8 +11,8 @@
 #include "support/settle.h"
 
 // A window that holds both sidebars around a center placeholder and binds them to the layout
-// commands of its own scope, the way the main page does. Every request is logged before it runs
-// its command, so a test sees which commands ran, with which arguments, and how often.
+// commands of its own scope through the page's own binding. Every request is logged before it
+// runs its command, so a test sees which commands ran, with which arguments, and how often.
 class SidebarHarness : public QWidget {
 public:
     SidebarHarness();
@@ -49,7 +49,6 @@ protected:
 
 private:
     void rebuild();
-    ResizableSidebarConfig configFor(SidebarSide side) const;
     // Every request of the sidebar is logged, then runs its command.
     void bind(SidebarSide side);
 

@@ -12,6 +12,7 @@
 
 #include "presentation/kit/accessible_announcer.h"
 #include "presentation/widgets/sidebar/panel_row.h"
+#include "presentation/widgets/sidebar/panel_row_p.h"
 #include "sidebar_harness.h"
 
 namespace {
@@ -510,7 +511,7 @@ private slots:
         QTest::mouseMove(first, first->mapFromGlobal(press + QPoint(0, 12)));
         QTest::mouseMove(first, first->mapFromGlobal(belowAll));
         QVERIFY(indicator->isVisible());
-        QVERIFY(first->isLifted());
+        QVERIFY(PanelRowLook(*first).isLifted());
 
         // The last row is dragged to the top next.
         QWidget* last = rows[2];
@@ -518,13 +519,13 @@ private slots:
         if (interruption != QLatin1String("newPress")) {
             QVERIFY(f.h.interruptDrag(interruption));
             QVERIFY(!indicator->isVisible());
-            QVERIFY(!first->isLifted());
+            QVERIFY(!PanelRowLook(*first).isLifted());
             // A release of the old drag that arrives late drops nothing.
             QTest::mouseRelease(first, Qt::LeftButton, {}, first->mapFromGlobal(belowAll));
         }
         QTest::mousePress(last, Qt::LeftButton, {}, last->mapFromGlobal(lastPress));
         QVERIFY(!indicator->isVisible());
-        QVERIFY(!first->isLifted());
+        QVERIFY(!PanelRowLook(*first).isLifted());
         QVERIFY(f.h.log.isEmpty());
 
         const QPoint top = rows[0]->mapToGlobal(QPoint(4, 2));
@@ -538,7 +539,7 @@ private slots:
         QCOMPARE(f.rowIds(), f.ids());
         QVERIFY(!indicator->isVisible());
         for (QWidget* row : f.rows()) {
-            QVERIFY(!qobject_cast<PanelRow*>(row)->isLifted());
+            QVERIFY(!PanelRowLook(*qobject_cast<PanelRow*>(row)).isLifted());
         }
     }
 

@@ -7,17 +7,12 @@
 #include "application/board_builder.h"
 #include "application/seedable_workspace_controller.h"
 #include "presentation/widgets/workspace/grid_key_commands.h"
+#include "support/item_rect.h"
 
 namespace {
 
-struct Rect {
-    qint64 x, y, w, h;
-    bool operator==(const Rect&) const = default;
-};
-
-Rect rectOf(const DockedItem& item) {
-    return {item.x, item.y, item.w, item.h};
-}
+using TestSupport::Rect;
+using TestSupport::rectOf;
 
 // Items a to f, in this order, on a view of 12 columns:
 //
@@ -63,29 +58,19 @@ QKeyCombination keyPress(int key, int modifiers) {
 
 }  // namespace
 
-namespace QTest {
-template <>
-char* toString(const Rect& r) {
-    return qstrdup(
-        QStringLiteral("(%1, %2, %3 × %4)").arg(r.x).arg(r.y).arg(r.w).arg(r.h).toUtf8());
-}
-}  // namespace QTest
-
-Q_DECLARE_METATYPE(Rect)
-
 class GridKeyCommandsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void claims_data();
-    void claims();
+    void keys_data();
+    void keys();
     void run_data();
     void run();
     void keyRepeatsStepFromTheModelNotFromTheShownList();
     void aShownListThatNoLongerMatchesTheModelMovesNothing();
 };
 
-void GridKeyCommandsTest::claims_data() {
+void GridKeyCommandsTest::keys_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("claimed");
@@ -105,12 +90,11 @@ void GridKeyCommandsTest::claims_data() {
     row("Space", Qt::Key_Space, Qt::NoModifier, false);
 }
 
-void GridKeyCommandsTest::claims() {
+void GridKeyCommandsTest::keys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, claimed);
     const QKeyCombination keys = keyPress(key, modifiers);
-    QCOMPARE(GridKeyCommands::claims(keys), claimed);
     // The grid's actions are made from keys(); a keypad arrow reaches them because Qt's shortcut
     // map tries a key again without the keypad modifier.
     const QKeyCombination plain(keys.keyboardModifiers() & ~Qt::KeypadModifier, keys.key());

@@ -8,48 +8,13 @@
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/workspace/workspace_fixture.h"
 #include "support/accessibility_listener.h"
+#include "support/heard_events.h"
 
-namespace {
-
-struct HeardEvent {
-    QAccessible::Event type;
-    QAccessibleInterface* target;
-    QAccessible::Role role;
-    QString name;
-    QString description;
-    int index;  // among its parent's children; -1 for a widget's own interface
-};
-
-std::vector<HeardEvent>& heard() {
-    static std::vector<HeardEvent> events;
-    return events;
-}
-
-// Records events as the bridge reads them: the interface, its role, texts and place.
-void recordEvent(QAccessibleEvent* event) {
-    QAccessibleInterface* target = event->accessibleInterface();
-    if (!target) {
-        return;
-    }
-    QAccessibleInterface* parent = target->parent();
-    const int index = target->object() || !parent ? -1 : parent->indexOfChild(target);
-    heard().push_back({event->type(), target, target->role(), target->text(QAccessible::Name),
-                       target->text(QAccessible::Description), index});
-}
-
-bool wasHeard(QAccessible::Event type, QAccessible::Role role, int index) {
-    return std::any_of(heard().begin(), heard().end(), [&](const HeardEvent& event) {
-        return event.type == type && event.role == role && event.index == index;
-    });
-}
-
-const HeardEvent* lastOf(QAccessible::Event type) {
-    const auto found = std::find_if(heard().rbegin(), heard().rend(),
-                                    [type](const HeardEvent& event) { return event.type == type; });
-    return found == heard().rend() ? nullptr : &*found;
-}
-
-}  // namespace
+using TestSupport::heard;
+using TestSupport::HeardEvent;
+using TestSupport::hearEvent;
+using TestSupport::lastOf;
+using TestSupport::wasHeard;
 
 class TestGridWorkspaceAccessibility : public QObject {
     Q_OBJECT
@@ -64,7 +29,7 @@ private slots:
     void cleanup() { heard().clear(); }
 
     void eventsFollowTheRebuilds() {
-        const TestSupport::AccessibilityListener listener(recordEvent);
+        const TestSupport::AccessibilityListener listener(hearEvent);
         Workspace workspace(QSize(440, 320));  // 2 × 2 cells
         QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&workspace.view);
 
@@ -108,7 +73,7 @@ private slots:
     // With the keyboard in the grid, the active item is the focused object, the very object the
     // list gives as that child, and a move or resize by keys is a description change of it.
     void focusedItemIsTheListsChild() {
-        const TestSupport::AccessibilityListener listener(recordEvent);
+        const TestSupport::AccessibilityListener listener(hearEvent);
         Workspace workspace;
         workspace.place(0, 0, 1, 1);
         workspace.place(2, 0, 1, 1);

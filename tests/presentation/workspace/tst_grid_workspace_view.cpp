@@ -113,10 +113,10 @@ void TestGridWorkspaceView::geometry() {
     QFETCH(double, cellHeight);
 
     Workspace workspace(size);
-    QCOMPARE(workspace.view.columns(), columns);
-    QCOMPARE(workspace.view.rows(), rows);
-    QCOMPARE(workspace.view.cellWidth(), cellWidth);
-    QCOMPARE(workspace.view.cellHeight(), cellHeight);
+    QCOMPARE(GridWorkspaceCards(workspace.view).columns(), columns);
+    QCOMPARE(GridWorkspaceCards(workspace.view).rows(), rows);
+    QCOMPARE(GridWorkspaceCards(workspace.view).cellWidth(), cellWidth);
+    QCOMPARE(GridWorkspaceCards(workspace.view).cellHeight(), cellHeight);
 
     // An empty workspace shows the lines only: one 1 px line on each inner cell boundary,
     // none on the outer edges.
@@ -154,13 +154,13 @@ void TestGridWorkspaceView::followsTheParentsSize() {
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QCOMPARE(view->size(), QSize(1000, 500));
-    QCOMPARE(view->columns(), qint64{4});
+    QCOMPARE(GridWorkspaceCards(*view).columns(), qint64{4});
 
     parent.resize(440, 320);
     QTRY_COMPARE(view->size(), QSize(440, 320));
-    QCOMPARE(view->columns(), qint64{2});
-    QCOMPARE(view->rows(), qint64{2});
-    QCOMPARE(view->cellWidth(), 220.0);
+    QCOMPARE(GridWorkspaceCards(*view).columns(), qint64{2});
+    QCOMPARE(GridWorkspaceCards(*view).rows(), qint64{2});
+    QCOMPARE(GridWorkspaceCards(*view).cellWidth(), 220.0);
 }
 
 void TestGridWorkspaceView::gridPainterShouldRepaint_data() {

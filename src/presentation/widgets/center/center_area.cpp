@@ -8,9 +8,8 @@
 #include "presentation/kit/color_bar.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_strip.h"
+#include "presentation/widgets/center/workspace_save_log.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
-
-Q_LOGGING_CATEGORY(workspaceSaveLog, "fm.workspace.save", QtInfoMsg)
 
 void CenterArea::saveWorkspace(const QString& tabId) {
     qCInfo(workspaceSaveLog).noquote() << QStringLiteral("[TODO] save workspace for tab=") + tabId;

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QLoggingCategory>
 #include <QWidget>
 
 #include "application/state/layout_state.h"
 
 class ProviderScope;
 class TabStrip;
-
-// The save-workspace requests: one info line per request, enabled by default.
-Q_DECLARE_LOGGING_CATEGORY(workspaceSaveLog)
 
 // The middle column of the page: the tab strip, a divider, and the grid workspace below.
 // It watches the layout state itself and hands the strip the tabs and the tab commands.

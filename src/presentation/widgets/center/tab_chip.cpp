@@ -1,5 +1,3 @@
-// One chip of the tab strip: the tab's title, its close icon, and the pointer gestures on it,
-// reported to the strip with the tab the chip shows at that moment.
 #include "presentation/widgets/center/tab_chip.h"
 
 #include <QKeyEvent>

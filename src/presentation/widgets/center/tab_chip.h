@@ -14,7 +14,6 @@ public:
     explicit TabChip(QWidget* parent);
 
     const TabModelPtr& tab() const { return tab_; }
-    bool isActive() const { return active_; }
 
     // Shows this tab, at this index of the row; nothing happens when nothing differs from what
     // the chip shows.
@@ -41,6 +40,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    friend class TabStripChips;
+
     void placeCloseButton();
 
     QToolButton* close_;

@@ -1,5 +1,3 @@
-// The three flows that a tab chip starts: the context menu, the rename dialog and the close
-// confirmation. Each acts on the tab and the tab list as the strip showed them at the gesture.
 #include "presentation/widgets/center/tab_flows.h"
 
 #include <QAction>

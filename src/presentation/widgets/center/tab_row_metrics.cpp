@@ -1,5 +1,3 @@
-// Where each chip of the tab strip stands along the row, from font metrics alone: per-tab label
-// widths with their running sums, so no chip widget is needed to place, size or find a tab.
 #include "presentation/widgets/center/tab_row_metrics.h"
 
 #include <cmath>

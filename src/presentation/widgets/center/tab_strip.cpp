@@ -1,7 +1,6 @@
 #include "presentation/widgets/center/tab_strip.h"
 
 #include <QHash>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -12,6 +11,7 @@
 
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
+#include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_chip_measures.h"
@@ -35,7 +35,7 @@ constexpr int kWheelStep = 48;
 
 TabStrip::TabStrip(QWidget* parent)
     : QWidget(parent),
-      tabs_(makeSharedList<TabModel>({})),
+      tabs_(emptySharedList<TabModel>()),
       row_(Theme::tabLabel()),
       viewport_(new QWidget(this)),
       scrollBar_(new QScrollBar(Qt::Horizontal, this)),
@@ -65,6 +65,7 @@ TabStrip::TabStrip(QWidget* parent)
     // A press whose release never comes (a dialog took it, the window went away) is forgotten;
     // a tap already made still takes effect.
     new DragEndGuard(this, [this]() { taps_->endPress(); });
+    addKeyActions();
 }
 
 TabStrip::~TabStrip() = default;
@@ -73,7 +74,7 @@ TabStrip::~TabStrip() = default;
 
 void TabStrip::setTabs(TabList tabs, const QString& activeTabId) {
     if (!tabs) {
-        tabs = makeSharedList<TabModel>({});
+        tabs = emptySharedList<TabModel>();
     }
     const bool listChanged = tabs != tabs_;
     const bool activeChanged = activeTabId != activeTabId_;
@@ -272,7 +273,7 @@ void TabStrip::focusTab(qsizetype index) {
     }
     layoutChips();
     const QString& id = (*tabs_)[static_cast<size_t>(index)]->id;
-    keyboardFocus_ = true;
+    FocusRing::keyboardUsed(*this, true);
     if (id != focusedId_) {
         focusedId_ = id;
         TabStripAccessibility::focusMoved(*this);
@@ -319,34 +320,30 @@ void TabStrip::stepFocus(int key) {
     }
 }
 
-void TabStrip::keyPressEvent(QKeyEvent* event) {
+// The strip's keys act on the tab the keyboard is on, only while the strip has the focus.
+void TabStrip::addKeyActions() {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        WidgetKeys::add(*this, key, [this]() {
+            if (indexOf(focusedId_) >= 0) {
+                activateTab(focusedId_);
+            }
+        });
+    }
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End}) {
+        WidgetKeys::add(*this, key, [this, key]() { stepFocus(key); });
+    }
+    WidgetKeys::add(*this, Qt::Key_Menu, [this]() { showFocusedTabMenu(); });
+}
+
+void TabStrip::showFocusedTabMenu() {
     const qsizetype at = indexOf(focusedId_);
-    if (at < 0 || event->modifiers() & ~Qt::KeypadModifier) {
-        QWidget::keyPressEvent(event);
+    if (at < 0) {
         return;
     }
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            activateTab(focusedId_);
-            return;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            stepFocus(event->key());
-            return;
-        case Qt::Key_Menu: {
-            fireWaitingTap();
-            const QRect chip = TabStripChips(*this).chipRect(at);
-            flows_->showContextMenu((*tabs_)[static_cast<size_t>(at)], tabs_,
-                                    mapToGlobal(chip.bottomLeft()));
-            return;
-        }
-        default:
-            QWidget::keyPressEvent(event);
-    }
+    fireWaitingTap();
+    const QRect chip = TabStripChips(*this).chipRect(at);
+    flows_->showContextMenu((*tabs_)[static_cast<size_t>(at)], tabs_,
+                            mapToGlobal(chip.bottomLeft()));
 }
 
 void TabStrip::focusInEvent(QFocusEvent* event) {
@@ -356,7 +353,7 @@ void TabStrip::focusInEvent(QFocusEvent* event) {
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
         focusedId_ = currentActiveId();
     }
-    keyboardFocus_ = FocusRing::keyboardMoved(*this, event->reason(), keyboardFocus_);
+    FocusRing::keyboardMoved(*this, event->reason());
     if (indexOf(focusedId_) < 0) {
         focusedId_ = activeTabId_;
     }
@@ -406,7 +403,7 @@ void TabStrip::wheelEvent(QWheelEvent* event) {
 void TabStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::color(ColorRole::surface));
-    const TabChip* focused = keyboardFocus_ ? focusedChip() : nullptr;
+    const TabChip* focused = FocusRing::showsOn(*this) ? focusedChip() : nullptr;
     if (!focused) {
         return;
     }
@@ -546,8 +543,12 @@ TabChip* TabStripChips::focusedChip() const {
     return strip_.focusedChip();
 }
 
+bool TabStripChips::showsActive(const TabChip& chip) {
+    return chip.active_;
+}
+
 bool TabStripChips::showsFocusRing() const {
-    return strip_.keyboardFocus_ && strip_.focusedChip();
+    return FocusRing::showsOn(strip_) && strip_.focusedChip();
 }
 
 TabStrip& TabStripChips::mutableStrip() const {

@@ -33,7 +33,6 @@ public:
     // again, and an unchanged list and active id cost nothing.
     void setTabs(TabList tabs, const QString& activeTabId);
 
-    const TabList& tabs() const { return tabs_; }
     const QString& activeTabId() const { return activeTabId_; }
 
     // Keyboard commands on the active tab, through the same flows as the chip gestures. A tap
@@ -60,7 +59,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -75,6 +73,9 @@ private:
     // Puts the keyboard on the tab at this index, in view.
     void focusTab(qsizetype index);
     void stepFocus(int key);
+    void addKeyActions();
+    // The Menu key: the context menu of the tab the keyboard is on, below its chip.
+    void showFocusedTabMenu();
     qsizetype indexOfActive() const;
     void scrollToIndex(qsizetype index);
     void updateScrollRange();
@@ -107,6 +108,4 @@ private:
     // a chip is reused for whichever tab comes into view; it follows the active tab whenever
     // that changes, and it is never a tab that has gone.
     QString focusedId_;
-    // The focus ring shows while the keyboard moved the focus into the row.
-    bool keyboardFocus_ = false;
 };

@@ -41,6 +41,8 @@ public:
     QString focusedTabId() const;
     // The chip of that tab, or null when it has none or the strip has no focus.
     TabChip* focusedChip() const;
+    // Whether a chip of the row shows its tab as the active one.
+    static bool showsActive(const TabChip& chip);
     // Whether the keyboard focus ring shows around the focused chip.
     bool showsFocusRing() const;
 

@@ -1,5 +1,3 @@
-// Tap versus double tap on the tab chips: a tap waits for the double-click interval before it
-// takes effect, so a double tap renames without also activating.
 #include "presentation/widgets/center/tab_tap_gesture.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,3 @@
-// The inline rename of a panel list: one text field, made once and lent to the row being edited,
-// with the rules for when an edit commits (Enter, a press elsewhere) and when it is dropped.
 #include "presentation/widgets/sidebar/inline_title_editor.h"
 
 #include <QApplication>

@@ -1,5 +1,3 @@
-// The layout of a panel list: rows stacked top to bottom at their own heights, reordered as a
-// whole in one pass.
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 
 #include <QHash>

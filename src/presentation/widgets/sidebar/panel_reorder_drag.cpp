@@ -1,5 +1,3 @@
-// Reordering a panel list by dragging a row: the drag threshold, the lifted row, the drop line
-// between rows, scrolling at the list's edges, and where a drop lands.
 #include "presentation/widgets/sidebar/panel_reorder_drag.h"
 
 #include <QApplication>

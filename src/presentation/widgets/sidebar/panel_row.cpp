@@ -1,5 +1,3 @@
-// The card of one panel in a sidebar's list: its label, its kind and id, the edit and delete
-// buttons and the drag grip. It stays the same widget for as long as its panel's id is listed.
 #include "presentation/widgets/sidebar/panel_row.h"
 
 #include <QHBoxLayout>
@@ -134,13 +132,11 @@ PanelRow::PanelRow(QString id, const QPixmap& handlePixmap, QWidget* parent)
     edit->setObjectName(QStringLiteral("editButton"));
     edit->setFocusPolicy(Qt::NoFocus);
     connect(edit, &QToolButton::clicked, this, &PanelRow::editRequested);
-    editButton_ = edit;
     auto* remove = new SidebarIconButton(QStringLiteral("close"), SidebarTexts::remove(),
                                          kSmallIcon, kSmallButton, this);
     remove->setObjectName(QStringLiteral("deleteButton"));
     remove->setFocusPolicy(Qt::NoFocus);
     connect(remove, &QToolButton::clicked, this, &PanelRow::removeRequested);
-    deleteButton_ = remove;
     auto* handle = new QLabel(this);
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setPixmap(handlePixmap);

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QWidget>
 
-class QToolButton;
-
 #include "domain/models/sidebar_item.h"
 
 // A row knows its panel but runs no command: it reports what the user asked for, by pointer or
@@ -21,7 +19,6 @@ public:
 
     const QString& id() const { return id_; }
     const QString& label() const;
-    const SidebarItemPtr& item() const { return item_; }
 
     // Shows the panel's record with the label the list computed for it; nothing happens when
     // both are what the row shows already.
@@ -35,7 +32,6 @@ public:
 
     // Raised while it is being dragged.
     void setLifted(bool lifted);
-    bool isLifted() const { return lifted_; }
 
     // The list marks the rows each sync sees, so the unmarked ones are the removed panels.
     quint64 syncMark() const { return syncMark_; }
@@ -68,14 +64,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    friend class PanelRowLook;
+
     class TextLine;
 
     QString id_;
     SidebarItemPtr item_;
     TextLine* title_ = nullptr;
     TextLine* subtitle_ = nullptr;
-    QToolButton* editButton_ = nullptr;
-    QToolButton* deleteButton_ = nullptr;
     QWidget* editor_ = nullptr;
     quint64 syncMark_ = 0;
     qsizetype tabPosition_ = -1;

@@ -14,17 +14,17 @@ class SidebarResizeHandle;
 
 class QAction;
 
-// What the page shows of a sidebar at each of its builds: values only; what the user asks for
-// comes back as the sidebar's signals.
+// What the page shows of a sidebar at each of its builds: values only, all from the layout; what
+// the user asks for comes back as the sidebar's signals.
 struct ResizableSidebarConfig {
     bool isVisible = false;
-    // Width of the panel area, without the handle.
-    double width = 260;
-    double minWidth = 180;
-    double maxWidth = 500;
+    // Width of the panel area, without the handle, and its bounds.
+    double width = 0;
+    double minWidth = 0;
+    double maxWidth = 0;
     // For the panel list that the expanded sidebar holds.
     SidebarItemList items;
-    double collapsedWidth = 44;
+    double collapsedWidth = 0;
 };
 
 // One of the page's two sidebars: a rail with an open button while collapsed; expanded, a header
@@ -40,7 +40,6 @@ public:
     ~ResizableSidebar() override;
 
     void setConfig(const ResizableSidebarConfig& config);
-    SidebarSide side() const { return side_; }
 
     // The panel list while expanded; null while collapsed.
     SidebarPanel* panel() const { return panel_; }

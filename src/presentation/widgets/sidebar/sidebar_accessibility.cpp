@@ -1,5 +1,3 @@
-// What a screen reader is told about the sidebars' own controls. The application installs it at
-// start, before any widget exists, since Qt keeps the first interface it made for a widget.
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 
 #include <QAccessible>

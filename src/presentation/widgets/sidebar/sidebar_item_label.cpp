@@ -8,17 +8,6 @@
 
 namespace {
 
-std::optional<QString> customTitle(const SidebarItem& item) {
-    if (!item.title) {
-        return std::nullopt;
-    }
-    QString trimmed = TextTrimming::trim(*item.title);
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
-
 QString numbered(SidebarSectionType type, qsizetype number) {
     return SidebarSectionTypeLabel::title(type) + QStringLiteral(" (") + QString::number(number) +
            QLatin1Char(')');
@@ -31,7 +20,7 @@ std::size_t kindIndex(SidebarSectionType type) {
 }  // namespace
 
 QString SidebarItemLabel::build(const SidebarItem& item, const std::vector<SidebarItemPtr>& list) {
-    if (auto title = customTitle(item)) {
+    if (auto title = TextTrimming::trimOrNothing(item.title)) {
         return *title;
     }
     const auto sameKind = [&item](const SidebarItemPtr& other) {
@@ -76,7 +65,7 @@ std::vector<QString> SidebarItemLabel::buildAll(const std::vector<SidebarItemPtr
         if (repeatedId) {
             // A second record with an id seen before is numbered where the first one stands.
             labels.push_back(build(*item, list));
-        } else if (auto title = customTitle(*item)) {
+        } else if (auto title = TextTrimming::trimOrNothing(item->title)) {
             labels.push_back(*title);
         } else if (totals.at(kind) <= 1) {
             labels.push_back(SidebarSectionTypeLabel::title(item->type));

@@ -1,16 +1,14 @@
-// The thin strip on a sidebar's inner edge that resizes it: a horizontal drag on it reports the
-// pointer's displacement since the press; the arrow keys, Home and End ask for a width.
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
 
 #include "presentation/kit/accessible_events.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
+#include "presentation/kit/widget_keys.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_texts.h"
 
@@ -23,6 +21,7 @@ SidebarResizeHandle::SidebarResizeHandle(SidebarSide side, QWidget* parent)
     // A Tab stop of its own; a click starts a drag and leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
     new DragEndGuard(this, [this]() { endDrag(); });
+    addKeyActions();
 }
 
 SidebarResizeHandle::~SidebarResizeHandle() {
@@ -93,31 +92,15 @@ void SidebarResizeHandle::mouseReleaseEvent(QMouseEvent* event) {
     endDrag();
 }
 
-void SidebarResizeHandle::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & ~Qt::KeypadModifier) {
-        ColorBar::keyPressEvent(event);
-        return;
-    }
+void SidebarResizeHandle::addKeyActions() {
     // The key that points away from the window's edge widens the sidebar.
     const double towardsCenter = side_ == SidebarSide::left ? kKeyStep : -kKeyStep;
-    switch (event->key()) {
-        case Qt::Key_Right:
-            requestValue(value_ + towardsCenter);
-            break;
-        case Qt::Key_Left:
-            requestValue(value_ - towardsCenter);
-            break;
-        case Qt::Key_Home:
-            requestValue(minimum_);
-            break;
-        case Qt::Key_End:
-            requestValue(maximum_);
-            break;
-        default:
-            ColorBar::keyPressEvent(event);
-            return;
-    }
-    event->accept();
+    WidgetKeys::add(*this, Qt::Key_Right,
+                    [this, towardsCenter]() { requestValue(value_ + towardsCenter); });
+    WidgetKeys::add(*this, Qt::Key_Left,
+                    [this, towardsCenter]() { requestValue(value_ - towardsCenter); });
+    WidgetKeys::add(*this, Qt::Key_Home, [this]() { requestValue(minimum_); });
+    WidgetKeys::add(*this, Qt::Key_End, [this]() { requestValue(maximum_); });
 }
 
 void SidebarResizeHandle::focusInEvent(QFocusEvent* event) {

@@ -44,11 +44,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The arrows step the width, Home and End go to its bounds: actions of the handle's own.
+    void addKeyActions();
+
     const SidebarSide side_;
     QPointer<FocusRing> ring_;
     double value_ = 0;

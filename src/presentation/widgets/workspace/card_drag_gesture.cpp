@@ -1,5 +1,3 @@
-// The press, threshold, origin, steps and end of a drag on a card, and the one end path that a
-// release, a new press and every lost release share.
 #include "presentation/widgets/workspace/card_drag_gesture.h"
 
 #include <QApplication>
@@ -7,8 +5,8 @@
 
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
+#include "domain/models/cell_arithmetic.h"
 #include "presentation/kit/drag_end_guard.h"
-#include "presentation/widgets/workspace/cell_arithmetic.h"
 
 using CellArithmetic::saturatingAdd;
 using CellArithmetic::wholeCells;

@@ -1,10 +1,8 @@
-// The per-cell index of the visible cells: which cards stand where, kept up to date one item at
-// a time.
 #include "presentation/widgets/workspace/cell_hit_index.h"
 
 #include <algorithm>
 
-#include "presentation/widgets/workspace/cell_arithmetic.h"
+#include "domain/models/cell_arithmetic.h"
 
 template <typename Visit>
 void CellHitIndex::forEachVisibleCell(const DockedItem& item, Visit visit) const {

@@ -1,5 +1,3 @@
-// The grid's arrow keys: the neighbouring visible card for Ctrl+arrows, one-cell moves and
-// resizes of the active item otherwise, all through the workspace commands.
 #include "presentation/widgets/workspace/grid_key_commands.h"
 
 #include <QPoint>
@@ -7,7 +5,7 @@
 #include <utility>
 
 #include "application/controllers/workspace_controller.h"
-#include "presentation/widgets/workspace/cell_arithmetic.h"
+#include "domain/models/cell_arithmetic.h"
 
 using CellArithmetic::asDouble;
 using CellArithmetic::saturatingAdd;
@@ -82,10 +80,6 @@ QList<QKeyCombination> GridKeyCommands::keys() {
         }
     }
     return all;
-}
-
-bool GridKeyCommands::claims(QKeyCombination keys) {
-    return arrowModifiers(keys).has_value();
 }
 
 void GridKeyCommands::run(QKeyCombination keys, const std::vector<DockedItemPtr>& shown,

@@ -22,7 +22,6 @@ public:
 
     // The grid's keys: an arrow alone, with Ctrl or with Shift (on the keypad too).
     static QList<QKeyCombination> keys();
-    static bool claims(QKeyCombination keys);
 
     // Runs the keys' command. `shown` is the item list the view shows, `active` its active
     // card, `visible` the cards on the visible cells and `columns` the visible column count.

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include "domain/models/cell_arithmetic.h"
 #include "presentation/theme/theme.h"
-#include "presentation/widgets/workspace/cell_arithmetic.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QAccessibleWidget>
 #include <algorithm>
 
+#include "domain/models/cell_arithmetic.h"
 #include "domain/models/docked_item.h"
 #include "presentation/kit/accessible_announcer.h"
 #include "presentation/kit/accessible_events.h"
 #include "presentation/kit/virtual_accessible_child.h"
 #include "presentation/kit/virtual_accessible_children.h"
-#include "presentation/widgets/workspace/cell_arithmetic.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "presentation/widgets/workspace/workspace_texts.h"

@@ -1,6 +1,5 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -15,11 +14,12 @@
 #include "application/providers/edit_history_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "domain/models/cell_arithmetic.h"
 #include "domain/models/grid_spec.h"
 #include "presentation/kit/accessible_announcer.h"
 #include "presentation/kit/focus_ring.h"
+#include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
-#include "presentation/widgets/workspace/cell_arithmetic.h"
 #include "presentation/widgets/workspace/grid_key_commands.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
@@ -43,11 +43,6 @@ constexpr double kPaintMargin = 32.0;
 // How far a repaint reaches outside a card: its focus ring and the antialiased edge.
 constexpr int kRepaintOutset = FocusRing::kOutset + 1;
 
-const DockedItemList& noItems() {
-    static const DockedItemList empty = makeSharedList<DockedItem>({});
-    return empty;
-}
-
 }  // namespace
 
 // ---- construction and rebuild ----------------------------------------------------------------
@@ -55,7 +50,7 @@ const DockedItemList& noItems() {
 GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
     : QWidget(parent),
       announcer_(new AccessibleAnnouncer(this)),
-      items_(noItems()),
+      items_(emptySharedList<DockedItem>()),
       titleFont_(Theme::titleSmall()) {
     // Before anything asks for the view's accessible interface: Qt keeps the first one it makes.
     installGridWorkspaceAccessibility();
@@ -371,15 +366,9 @@ void GridWorkspaceView::showGripCursor(bool onGrip) {
 
 // ---- keys -------------------------------------------------------------------------------------
 
-// The grid's keys are actions of its own that act only while it has the focus, so no shortcut of
-// the window can take them and no other widget gets them.
 void GridWorkspaceView::addKeyActions() {
     for (const QKeyCombination keys : GridKeyCommands::keys()) {
-        auto* action = new QAction(this);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, [this, keys]() { runKeys(keys); });
-        addAction(action);
+        WidgetKeys::add(*this, keys, [this, keys]() { runKeys(keys); });
     }
 }
 
@@ -393,16 +382,16 @@ void GridWorkspaceView::runKeys(QKeyCombination keys) {
 void GridWorkspaceView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     // Focus given back (a dialog closed, the window came back) keeps how it came.
-    setKeyboardFocus(FocusRing::keyboardMoved(*this, event->reason(), keyboardFocus_));
+    FocusRing::keyboardMoved(*this, event->reason());
     GridWorkspaceAccessibility::focusEntered(*this);
 }
 
+bool GridWorkspaceView::showsFocusRing() const {
+    return FocusRing::showsOn(*this);
+}
+
 void GridWorkspaceView::setKeyboardFocus(bool keyboard) {
-    if (keyboard == keyboardFocus_) {
-        return;
-    }
-    keyboardFocus_ = keyboard;
-    if (hasFocus()) {
+    if (FocusRing::keyboardUsed(*this, keyboard) && hasFocus()) {
         update();
     }
 }
@@ -477,10 +466,8 @@ void GridWorkspaceView::paintFocusRing(QPainter& painter) const {
         return;
     }
     // No active card in sight: the ring goes around the grid itself, inside its edge.
-    painter.setPen(QPen(Theme::color(ColorRole::secondary), FocusRing::kWidth));
-    painter.setBrush(Qt::NoBrush);
-    const double half = FocusRing::kWidth / 2.0;
-    painter.drawRect(area.adjusted(half, half, -half, -half));
+    const double inset = FocusRing::kOutset;
+    FocusRing::paint(painter, area.adjusted(inset, inset, -inset, -inset), 0.0);
 }
 
 void GridWorkspaceView::paintCard(QPainter& painter, const DockedItem& item, bool active,
@@ -524,6 +511,22 @@ void GridWorkspaceView::paintCard(QPainter& painter, const DockedItem& item, boo
 }
 
 // ---- read-only access for the accessibility interfaces and tests ----------------------------
+
+qint64 GridWorkspaceCards::columns() const {
+    return view_.grid_.columns;
+}
+
+qint64 GridWorkspaceCards::rows() const {
+    return view_.grid_.rows;
+}
+
+double GridWorkspaceCards::cellWidth() const {
+    return view_.grid_.cellWidth;
+}
+
+double GridWorkspaceCards::cellHeight() const {
+    return view_.grid_.cellHeight;
+}
 
 qsizetype GridWorkspaceCards::cardCount() const {
     return view_.cardCount();

@@ -36,12 +36,6 @@ public:
     explicit GridWorkspaceView(ProviderScope& scope, QWidget* parent = nullptr);
     ~GridWorkspaceView() override;
 
-    // The grid as it is fitted to the view's area.
-    qint64 columns() const { return grid_.columns; }
-    qint64 rows() const { return grid_.rows; }
-    double cellWidth() const { return grid_.cellWidth; }
-    double cellHeight() const { return grid_.cellHeight; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -76,7 +70,7 @@ private:
     void addKeyActions();
     void runKeys(QKeyCombination keys);
 
-    bool showsFocusRing() const { return keyboardFocus_ && hasFocus(); }
+    bool showsFocusRing() const;
     void setKeyboardFocus(bool keyboard);
 
     void paintCard(QPainter& painter, const DockedItem& item, bool active,
@@ -109,6 +103,4 @@ private:
     QPixmap gripPixmap_;
     QFont titleFont_;
     bool gripCursor_ = false;
-    // The focus came from the keyboard (Tab or a key since the last press of the pointer).
-    bool keyboardFocus_ = false;
 };

@@ -18,6 +18,12 @@ class GridWorkspaceCards {
 public:
     explicit GridWorkspaceCards(const GridWorkspaceView& view) : view_(view) {}
 
+    // The grid as it is fitted to the view's area.
+    qint64 columns() const;
+    qint64 rows() const;
+    double cellWidth() const;
+    double cellHeight() const;
+
     qsizetype cardCount() const;
     // The card's box in the view's coordinates; empty for an index that names no card.
     QRectF cardRect(qsizetype index) const;

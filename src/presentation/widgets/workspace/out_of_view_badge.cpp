@@ -1,5 +1,3 @@
-// Geometry, drawing and accessible name of the badge that counts the items lying out of view.
-// A Material small badge: a pill on secondaryContainer with label-small text.
 #include "presentation/widgets/workspace/out_of_view_badge.h"
 
 #include <QFontMetricsF>
@@ -19,10 +17,6 @@ constexpr double kMaxWidth = 48.0;
 constexpr double kMargin = 8.0;
 constexpr qsizetype kLargestShown = 999;
 
-QFont labelSmall() {
-    return Theme::font(11, QFont::Medium);
-}
-
 }  // namespace
 
 QString OutOfViewBadge::label() const {
@@ -36,7 +30,7 @@ QRectF OutOfViewBadge::rectIn(const QSizeF& viewSize) const {
     if (!isShown()) {
         return {};
     }
-    const QFontMetricsF metrics(labelSmall());
+    const QFontMetricsF metrics(Theme::labelSmall());
     const double width =
         std::clamp(metrics.horizontalAdvance(label()) + 2.0 * kPaddingX, kHeight, kMaxWidth);
     return QRectF(viewSize.width() - kMargin - width, viewSize.height() - kMargin - kHeight, width,
@@ -53,7 +47,7 @@ void OutOfViewBadge::paint(QPainter& painter, const QSizeF& viewSize) const {
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::color(ColorRole::secondaryContainer));
     painter.drawRoundedRect(box, kHeight / 2.0, kHeight / 2.0);
-    painter.setFont(labelSmall());
+    painter.setFont(Theme::labelSmall());
     painter.setPen(Theme::color(ColorRole::onSecondaryContainer));
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, label());
     painter.restore();

@@ -1,6 +1,7 @@
 #pragma once
-// Integer arithmetic on grid cells shared by the view, its hit index and its drag gesture: item
-// coordinates can sit anywhere in the 64-bit range, so sums saturate instead of overflowing.
+// Integer arithmetic on grid cells, shared by the workspace commands, the placement search and
+// the grid view: item coordinates can sit anywhere in the 64-bit range, so sums saturate instead
+// of overflowing.
 
 #include <QtGlobal>
 #include <QtNumeric>
@@ -15,6 +16,14 @@ inline qint64 saturatingAdd(qint64 a, qint64 b) {
         return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     }
     return sum;
+}
+
+inline qint64 saturatingSub(qint64 a, qint64 b) {
+    qint64 difference = 0;
+    if (qSubOverflow(a, b, &difference)) {
+        return b > 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    }
+    return difference;
 }
 
 // A displacement in cells, halves away from zero; absurd values saturate instead of
