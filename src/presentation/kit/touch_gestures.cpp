@@ -19,7 +19,17 @@ namespace {
 
 bool fromTouchScreen(const QInputEvent* event) {
     const QInputDevice* device = event->device();
-    return device && device->type() == QInputDevice::DeviceType::TouchScreen;
+    if (!device) {
+        return false;
+    }
+#ifdef Q_OS_WIN
+    // Qt 6.4 on Windows makes touch events only of a touch screen's input, and calls a screen
+    // that is not built in (a touch monitor) a touch pad.
+    if (device->type() == QInputDevice::DeviceType::TouchPad) {
+        return true;
+    }
+#endif
+    return device->type() == QInputDevice::DeviceType::TouchScreen;
 }
 
 bool carriesRightButton(const QMouseEvent* event) {
@@ -63,23 +73,21 @@ void TouchGestures::install() {
 
 bool TouchGestures::eventFilter(QObject* watched, QEvent* event) {
     // Touch, and the mouse events made of it, reach a window before Qt routes them to a widget.
+    if (!event->isPointerEvent() || !watched->isWindowType()) {
+        return false;
+    }
+    auto* window = static_cast<QWindow*>(watched);
     switch (event->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
         case QEvent::TouchCancel:
-            if (auto* window = qobject_cast<QWindow*>(watched)) {
-                return onTouch(window, static_cast<QTouchEvent*>(event));
-            }
-            return false;
+            return onTouch(window, static_cast<QTouchEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
-            if (auto* window = qobject_cast<QWindow*>(watched)) {
-                return onTouchMouse(window, static_cast<QMouseEvent*>(event));
-            }
-            return false;
+            return onTouchMouse(window, static_cast<QMouseEvent*>(event));
         default:
             return false;
     }
@@ -114,7 +122,7 @@ bool TouchGestures::onTouch(QWindow* window, QTouchEvent* event) {
     return true;
 }
 
-bool TouchGestures::onTouchMouse(QWindow* window, QMouseEvent* event) const {
+bool TouchGestures::onTouchMouse(QWindow* window, QMouseEvent* event) {
     if (!fromTouchScreen(event)) {
         return false;
     }
@@ -138,7 +146,7 @@ bool TouchGestures::isDoubleTap() const {
         return false;
     }
     const auto interval =
-        static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     const double distance = QGuiApplication::styleHints()->touchDoubleTapDistance();
     const QPointF travel = touchdown_->global - previousTouchdown_->global;
     return touchdown_->time - previousTouchdown_->time < interval &&

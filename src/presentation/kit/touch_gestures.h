@@ -45,7 +45,7 @@ protected:
 private:
     // Where and when a finger came down, on the touch events' clock.
     struct Touchdown {
-        ulong time;
+        quint64 time;
         QPointF global;
     };
 
@@ -53,7 +53,7 @@ private:
 
     // Each returns true when the event is to be swallowed.
     bool onTouch(QWindow* window, QTouchEvent* event);
-    bool onTouchMouse(QWindow* window, QMouseEvent* event) const;
+    bool onTouchMouse(QWindow* window, QMouseEvent* event);
     bool isDoubleTap() const;
     void begin(QWindow* window, const QTouchEvent* event);
     void follow(const QTouchEvent* event);

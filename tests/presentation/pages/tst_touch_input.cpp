@@ -8,22 +8,17 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTouchEvent>
-#include <algorithm>
-#include <cmath>
+#include <memory>
 
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
 #include "presentation/kit/touch_gestures.h"
+#include "presentation/monkey/drag_targets.h"
 #include "presentation/monkey/window_driver.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
-#include "presentation/widgets/sidebar/panel_row.h"
-#include "presentation/widgets/sidebar/resizable_sidebar.h"
-#include "presentation/widgets/sidebar/sidebar_panel.h"
-#include "presentation/widgets/workspace/grid_workspace_view.h"
-#include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/open_dialog.h"
 
 namespace {
@@ -137,17 +132,11 @@ private slots:
         WindowDriver& driver = makeWindow();
         const Snapshot start = snapshot(driver);
         const Gesture gesture = gestureFor(driver, target);
-        QWindow* window = driver.handle();
 
-        QTest::touchEvent(window, touchScreen()).press(0, gesture.from);
-        if (restFirst) {
-            QTest::qWait(kHoldWait);
-        }
-        slide(gesture.from, gesture.first);
-        QTest::touchEvent(window, touchScreen()).release(0, gesture.from + gesture.first);
+        touchDrag(gesture, restFirst ? kHoldWait : 0);
         driver.settle();
 
-        QCOMPARE(openTabMenus(), 0);
+        QVERIFY(!QApplication::activePopupWidget());
         verifyTravel(driver, target, start, 1);
     }
 
@@ -173,21 +162,14 @@ private slots:
         driver.settle();
         if (target == QLatin1String("panel row")) {
             // A reorder lands only at its drop: nothing moved, and nothing stays lifted.
-            SidebarPanel* panel = driver.sidebar(true).panel();
-            QVERIFY(!panel->findChild<QWidget*>(QStringLiteral("dropIndicator"))->isVisible());
-            for (const PanelRow* row : panel->findChildren<PanelRow*>()) {
-                QVERIFY(!row->isLifted());
-            }
+            QVERIFY(DragTargets::panelReorderAtRest(driver));
             QCOMPARE(driver.layout().state()->leftSidebarItems, start.layout->leftSidebarItems);
         } else {
             verifyTravel(driver, target, start, 1);
         }
 
         // A fresh drag from where the element now stands.
-        const Gesture fresh = gestureFor(driver, target);
-        QTest::touchEvent(window, touchScreen()).press(0, fresh.from);
-        slide(fresh.from, fresh.first);
-        QTest::touchEvent(window, touchScreen()).release(0, fresh.from + fresh.first);
+        touchDrag(gestureFor(driver, target));
         driver.settle();
         verifyTravel(driver, target, start, target == QLatin1String("panel row") ? 1 : 2);
         const auto problem = driver.check();
@@ -226,34 +208,20 @@ private:
     }
 
     static Gesture gestureFor(WindowDriver& driver, const QString& target) {
-        FileManagerPage& page = driver.page();
         if (target == QLatin1String("sidebar handle")) {
-            QWidget* handle =
-                driver.sidebar(true).findChild<QWidget*>(QStringLiteral("resizeHandle"));
-            return {handle->mapTo(&page, handle->rect().center()), QPoint(40, 0)};
+            return {DragTargets::leftSidebarHandle(driver), QPoint(40, 0)};
         }
         if (target == QLatin1String("panel row")) {
-            // The top row, by its text, past the middle of the row below it.
-            QList<PanelRow*> rows = driver.sidebar(true).panel()->findChildren<PanelRow*>();
-            std::sort(rows.begin(), rows.end(),
-                      [](const PanelRow* a, const PanelRow* b) { return a->y() < b->y(); });
-            const QPoint from = rows[0]->mapTo(&page, QPoint(20, rows[0]->height() / 2));
-            const QPoint past = rows[1]->mapTo(&page, QPoint(20, rows[1]->height() * 3 / 4));
-            return {from, QPoint(0, past.y() - from.y())};
+            const DragTargets::RowSwap rows = DragTargets::topPanelRows(driver);
+            return {rows.from, QPoint(0, rows.past.y() - rows.from.y())};
         }
-        GridWorkspaceView& grid = driver.grid();
-        const QRectF box = GridWorkspaceCards(grid).cardRect(0);
-        const int width = static_cast<int>(std::ceil(grid.cellWidth()));
-        const int height = static_cast<int>(std::ceil(grid.cellHeight()));
+        const QSize cell = DragTargets::cellStep(driver);
         if (target == QLatin1String("grip")) {
-            // The grip's centre: 18 px square, 4 px in from the card's corner; one cell wider
-            // and one taller.
-            const QPointF grip = box.bottomRight() - QPointF(13.0, 13.0);
-            return {grid.mapTo(&page, grip.toPoint()), QPoint(width, height)};
+            // One cell wider and one taller.
+            return {DragTargets::firstCardGrip(driver), QPoint(cell.width(), cell.height())};
         }
-        // The card by the middle of its first cell: two cells right and one down.
-        const QPointF cell = box.topLeft() + QPointF(grid.cellWidth(), grid.cellHeight()) / 2;
-        return {grid.mapTo(&page, cell.toPoint()), QPoint(2 * width, height)};
+        // Two cells right and one down.
+        return {DragTargets::firstCardCell(driver), QPoint(2 * cell.width(), cell.height())};
     }
 
     // What `times` such drags from the start leave.
@@ -278,6 +246,17 @@ private:
             QCOMPARE(item.y, start.item.y + times);
             QCOMPARE(item.w, start.item.w);
         }
+    }
+
+    // A finger comes down, rests for `restMs`, slides and lifts.
+    void touchDrag(const Gesture& gesture, int restMs = 0) {
+        QTest::touchEvent(driver_->handle(), touchScreen()).press(0, gesture.from);
+        if (restMs > 0) {
+            QTest::qWait(restMs);
+        }
+        slide(gesture.from, gesture.first);
+        QTest::touchEvent(driver_->handle(), touchScreen())
+            .release(0, gesture.from + gesture.first);
     }
 
     // The finger, already down at `from`, moves by `delta` in four steps.
