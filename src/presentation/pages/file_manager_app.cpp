@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "presentation/kit/touch_gestures.h"
 #include "presentation/pages/dark_title_bar.h"
 #include "presentation/pages/file_manager_page.h"
 
@@ -9,6 +10,8 @@ FileManagerApp::FileManagerApp(ProviderScope& scope) {
     const QString title = QString::fromLatin1(kTitle);
     QGuiApplication::setApplicationName(title);
     QGuiApplication::setApplicationDisplayName(title);
+    // Once, before the window takes input: a held finger opens context menus everywhere.
+    TouchGestures::install();
     page_ = std::make_unique<FileManagerPage>(scope, title);
 }
 

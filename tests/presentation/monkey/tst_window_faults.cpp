@@ -3,21 +3,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <algorithm>
-#include <cmath>
 
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
+#include "presentation/monkey/drag_targets.h"
 #include "presentation/monkey/window_driver.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
-#include "presentation/widgets/sidebar/panel_row.h"
-#include "presentation/widgets/sidebar/panel_row_p.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
-#include "presentation/widgets/workspace/grid_workspace_view.h"
-#include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/open_dialog.h"
 
 class TstWindowFaults : public QObject {
@@ -100,11 +95,7 @@ private slots:
         QCOMPARE(driver.layout().state()->tabs, start->tabs);
         if (target == QLatin1String("panel reorder")) {
             // A reorder lands only at its drop; the lifted row and the drop line are gone.
-            SidebarPanel* panel = driver.sidebar(true).panel();
-            QVERIFY(!panel->findChild<QWidget*>(QStringLiteral("dropIndicator"))->isVisible());
-            for (const PanelRow* row : panel->findChildren<PanelRow*>()) {
-                QVERIFY(!PanelRowLook(*row).isLifted());
-            }
+            QVERIFY(DragTargets::panelReorderAtRest(driver));
             QCOMPARE(driver.layout().state()->leftSidebarItems, start->leftSidebarItems);
         }
 
@@ -145,29 +136,18 @@ private:
     };
 
     static Gesture gestureFor(WindowDriver& driver, const QString& target) {
-        FileManagerPage& page = driver.page();
         if (target == QLatin1String("sidebar handle")) {
-            QWidget* handle =
-                driver.sidebar(true).findChild<QWidget*>(QStringLiteral("resizeHandle"));
-            return {handle->mapTo(&page, handle->rect().center()), QPoint(50, 0), QPoint(10, 0)};
+            return {DragTargets::leftSidebarHandle(driver), QPoint(50, 0), QPoint(10, 0)};
         }
         if (target == QLatin1String("panel reorder")) {
-            // The first row by its text, dragged past the middle of the second row.
-            QList<PanelRow*> rows = driver.sidebar(true).panel()->findChildren<PanelRow*>();
-            std::sort(rows.begin(), rows.end(),
-                      [](const PanelRow* a, const PanelRow* b) { return a->y() < b->y(); });
-            const QPoint from = rows[0]->mapTo(&page, QPoint(20, rows[0]->height() / 2));
-            const QPoint past = rows[1]->mapTo(&page, QPoint(20, rows[1]->height() * 3 / 4));
-            return {from, QPoint(0, past.y() - from.y()), QPoint(0, past.y() - from.y())};
+            // The first row dragged past the middle of the second row.
+            const DragTargets::RowSwap rows = DragTargets::topPanelRows(driver);
+            const QPoint down(0, rows.past.y() - rows.from.y());
+            return {rows.from, down, down};
         }
         // The card by the middle of its first cell: two cells right, then one more.
-        GridWorkspaceView& grid = driver.grid();
-        const DockedItem& item = *driver.workspace().state()->items->front();
-        const QPointF cell(
-            (static_cast<double>(item.x) + 0.5) * GridWorkspaceCards(grid).cellWidth(),
-            (static_cast<double>(item.y) + 0.5) * GridWorkspaceCards(grid).cellHeight());
-        const int width = static_cast<int>(std::ceil(GridWorkspaceCards(grid).cellWidth()));
-        return {grid.mapTo(&page, cell.toPoint()), QPoint(2 * width, 0), QPoint(width, 0)};
+        const int width = DragTargets::cellStep(driver).width();
+        return {DragTargets::firstCardCell(driver), QPoint(2 * width, 0), QPoint(width, 0)};
     }
 
     static void interrupt(WindowDriver& driver, const QString& how) {

@@ -1,5 +1,7 @@
 #include "presentation/widgets/center/tab_chip.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -105,4 +107,14 @@ void TabChip::mouseReleaseEvent(QMouseEvent* event) {
     if (tab_ && event->button() == Qt::LeftButton) {
         emit released(tab_, rect().contains(event->position().toPoint()));
     }
+}
+
+void TabChip::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    // A right press opens the menu itself, and Qt follows that press with this event; what comes
+    // without one (a finger held on the chip) opens it here.
+    if (!tab_ || QApplication::activePopupWidget()) {
+        return;
+    }
+    emit contextMenuRequested(tab_, event->globalPos());
 }
