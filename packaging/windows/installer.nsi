@@ -5,7 +5,9 @@
 ;   ICON, OUT_FILE
 ; /S installs or uninstalls silently. Nothing needs administrator rights: the files go to the
 ; user's own programs folder, the shortcut to the user's Start menu, the uninstall entry to HKCU.
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs wherever the program does, Wine's 64-bit-only
+; prefixes included.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define DISPLAY_NAME "ファイルマネージャー (File Manager)"

@@ -150,7 +150,6 @@ def check_zip(folder, work, linux_binary, dpi):
         log(f"Ctrl+T changed {strip} pixels of the tab strip")
         if strip < 200:
             raise CheckFailed(f"Ctrl+T changed only {strip} pixels of the tab strip: no new tab")
-        shutil.copy(after, os.path.join(os.path.dirname(folder), "windows-after-ctrl-t.png"))
 
         _send_delete_window(display.name, window)
         try:
@@ -187,12 +186,13 @@ def check_zip(folder, work, linux_binary, dpi):
             linux_env.update(DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
             for _ in range(3):
                 started = time.monotonic()
-                linux_app = subprocess.Popen([linux_binary], env=linux_env,
-                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                linux_app = subprocess.Popen([os.path.abspath(linux_binary)], env=linux_env,
+                                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
                 window = find_window(linux_env, 60)
                 if window is None:
                     linux_app.kill()
-                    raise CheckFailed("the Linux build mapped no window")
+                    output = linux_app.communicate(timeout=30)[0].decode(errors="replace")
+                    raise CheckFailed(f"the Linux build mapped no window\n{output}")
                 times.append(time.monotonic() - started)
                 time.sleep(0.5)
                 _send_delete_window(display.name, window)

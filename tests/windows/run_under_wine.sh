@@ -32,13 +32,17 @@ fi
 
 # Qt Test on Windows writes its log to the debugger, not to standard output, when the process has
 # no Windows console, as under Wine from a Linux shell; a QtTest program is told to log to a file,
-# which is printed when it ends.
+# which is printed when it ends. Nor does Qt under Wine take its platform from QT_QPA_PLATFORM
+# (the windows plugin loads, with real windows that share one desktop's focus), so the platform
+# CTest asks for is passed as Qt's own -platform argument.
 case "$(basename "$program")" in
 tst_*.exe)
     log=$(mktemp --suffix=.txt)
     trap 'rm -f "$log"' EXIT
+    platform=()
+    [ -n "${QT_QPA_PLATFORM:-}" ] && platform=(-platform "$QT_QPA_PLATFORM")
     status=0
-    "${run[@]}" -o "Z:${log//\//\\},txt" || status=$?
+    "${run[@]}" "${platform[@]}" -o "Z:${log//\//\\},txt" || status=$?
     cat "$log"
     exit "$status"
     ;;

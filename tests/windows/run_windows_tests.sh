@@ -30,7 +30,7 @@ echo "run_windows_tests: Wine prefix ready in $((SECONDS - started)) s"
 unset WINEPREFIX
 
 started=$SECONDS
-ctest --test-dir "$build_dir" --output-on-failure --timeout 900
+ctest --test-dir "$build_dir" --output-on-failure --timeout 600 --parallel 2
 echo "run_windows_tests: the suites under Wine took $((SECONDS - started)) s"
 
 /usr/bin/python3 tests/windows/check_deployment.py "$dist_base" ${linux_binary:+--linux-binary "$linux_binary"}
