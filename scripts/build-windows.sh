@@ -188,6 +188,8 @@ mingw_runtime_dirs() {
 }
 
 build_application() {
+    # Paths relative to the checkout let the compiler cache serve a fresh clone of the same tree.
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
     # -O2, as the Linux build: at -O3 GCC 12 sees null dereferences in Qt 6.4's inlined
     # QWeakPointer::swap that cannot happen (-Wnull-dereference), and warnings are errors.
     "$qt_prefix/bin/qt-cmake" -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
