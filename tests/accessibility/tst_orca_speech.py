@@ -27,6 +27,11 @@ SAVE_AND_CLOSE = "保存して閉じる"
 RENAME_TITLE = "タブ名を変更"
 RENAME_FIELD = "タブ名"
 PLACE = re.compile(r"列 \d+、行 \d+")
+TAB_MENU = ["タブを閉じる", "タブのリネーム", "ワークスペースの保存", "タブの複製"]
+ADD_MENU = ["開いている項目", "管理ルート", "フォルダ履歴", "ファイル履歴", "アクティブフォルダ情報",
+            "アクティブファイル情報", "ワークスペースタグ", "フォルダタグ", "ファイルタグ", "タグ一覧",
+            "検索", "ショートカット"]
+ADD_PANEL = "追加"
 
 
 def _shows(node):
@@ -164,6 +169,41 @@ class OrcaSpeechTest(SpeechTest):
             with self.subTest(refused=keys):
                 self.assertEqual({p for p in PLACE.findall("\n".join(said)) if p != place},
                                  set(), f"{keys} was refused, yet Orca said {said}")
+
+    # ---- the menus, opened again and again
+
+    def check_menu_openings(self, open_keys, entries, openings=3):
+        """Opens a menu `openings` times and moves through it with Down: each time, Orca names
+        the entry under the keys, the third opening as the first."""
+        for opening in range(1, openings + 1):
+            self.press(open_keys)
+            self.orca.settle()
+            heard = []
+            for step in range(2):
+                self.press("Down")
+                said = self.orca.settle()
+                print(f"  opening {opening}, Down {step + 1}: {said}", file=sys.stderr)
+                named = [entry for entry in entries if entry in "\n".join(said)]
+                with self.subTest(opening=opening, down=step + 1):
+                    self.assertTrue(named, f"Orca named no entry; it said {said}")
+                heard += named
+            with self.subTest(opening=opening):
+                self.assertEqual(len(set(heard)), len(heard), "two Downs named the same entry")
+            self.press("Escape")
+            self.orca.settle()
+
+    def test_menus_spoken_at_every_opening(self):
+        s = self.s
+        s.key("ctrl+t")
+        self.wait(lambda: len(self.page_tabs()) == 2, "two tabs")
+        self.tab_into(lambda n: n.role == "page tab", "the tab strip")
+        self.check_menu_openings("Menu", TAB_MENU)
+
+        self.tab_into(lambda n: n.name == OPEN_LEFT, OPEN_LEFT)
+        s.key("space")
+        self.wait(lambda: len(self.panel_rows()) == 3, "three panel rows")
+        self.tab_into(lambda n: n.name == ADD_PANEL, "the add button")
+        self.check_menu_openings("space", ADD_MENU)
 
     # ---- the sidebar
 
