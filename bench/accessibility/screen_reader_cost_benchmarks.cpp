@@ -17,8 +17,10 @@
 // event loop runs until nothing was delivered for the quiet period (FM_COST_QUIET_MS, 500 by
 // default); the CPU column is the process's CPU time over the whole step, every thread and the
 // quiet wait included, with nothing subtracted. BM_Quiet waits without an action: the method's
-// own floor. Untimed steps before the timed ones let a screen reader finish presenting where the
-// focus went.
+// own floor. BM_KeyMove is an arrow key on the focused grid: the active item one cell right or
+// back. The `requests` counter is what assistive clients asked of the window per step, counted in
+// front of the bridge. Untimed steps before the timed ones let a screen reader finish presenting
+// where the focus went.
 //
 // Environment: FM_COST_SIZE sets the number of tabs and of items (10,000). FM_COST_GO names a
 // file the program waits for (running the event loop, so a screen reader can take in the window)
@@ -54,6 +56,9 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/event_loop_quiet.h"
+#ifdef FM_COUNT_ATSPI_REQUESTS
+#include "support/request_counter.h"
+#endif
 
 namespace {
 
@@ -160,6 +165,17 @@ private:
 };
 
 ShownWindow* shown = nullptr;
+#ifdef FM_COUNT_ATSPI_REQUESTS
+BenchSupport::RequestCounter* requests = nullptr;
+
+qint64 requestsSoFar() {
+    return requests ? requests->count() : 0;
+}
+#else
+qint64 requestsSoFar() {
+    return 0;
+}
+#endif
 
 // What one benchmark repeats: the step, what is wrong after it (or nothing), and what brings
 // the window back before the next step when the step does not undo itself.
@@ -190,7 +206,9 @@ void measureSteps(benchmark::State& state, const Steps& steps) {
     double busyMs = 0.0;
     double events = 0.0;
     double calls = 0.0;
+    qint64 asked = 0;
     for (auto _ : state) {
+        const qint64 askedBefore = requestsSoFar();
         steps.step();
         const EventLoopQuiet::Outcome outcome = loop.waitUntilQuiet(kStepTimeout);
         if (!outcome.quiet) {
@@ -204,6 +222,7 @@ void measureSteps(benchmark::State& state, const Steps& steps) {
         busyMs += static_cast<double>(outcome.busyNs) / 1e6;
         events += static_cast<double>(outcome.events);
         calls += static_cast<double>(outcome.queuedCalls);
+        asked += requestsSoFar() - askedBefore;
         if (steps.reset) {
             state.PauseTiming();
             reset();
@@ -213,6 +232,8 @@ void measureSteps(benchmark::State& state, const Steps& steps) {
     state.counters["busy_ms"] = benchmark::Counter(busyMs, benchmark::Counter::kAvgIterations);
     state.counters["events"] = benchmark::Counter(events, benchmark::Counter::kAvgIterations);
     state.counters["queued_calls"] = benchmark::Counter(calls, benchmark::Counter::kAvgIterations);
+    state.counters["requests"] =
+        benchmark::Counter(static_cast<double>(asked), benchmark::Counter::kAvgIterations);
     state.counters["quiet_ms"] = static_cast<double>(loop.quiet().count());
 }
 
@@ -282,6 +303,34 @@ void BM_DragStep(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(workspace.state()->items->size());
 }
 
+// An arrow key on the focused grid: the active item moves one cell right, or back.
+void BM_KeyMove(benchmark::State& state) {
+    GridWorkspaceView& grid = shown->grid();
+    WorkspaceController& workspace = shown->workspace();
+    const QPoint at = shown->inWindow(grid, GridWorkspaceCards(grid).cardRect(0).center());
+    QWindow* window = shown->window();
+    QTest::mouseClick(window, Qt::LeftButton, {}, at);
+    if (!grid.hasFocus() || !GridWorkspaceCards(grid).isCardActive(0)) {
+        state.SkipWithError("the tap did not focus the grid on the card");
+        return;
+    }
+    const QString id = (*workspace.state()->items)[0]->id;
+    const qint64 startX = (*workspace.state()->items)[0]->x;
+    bool atRight = false;
+    measureSteps(state, {.step =
+                             [&] {
+                                 atRight = !atRight;
+                                 QTest::keyClick(window, atRight ? Qt::Key_Right : Qt::Key_Left);
+                             },
+                         .check = [&]() -> const char* {
+                             const DockedItem& item = *(*workspace.state()->items)[0];
+                             return item.id == id && item.x == startX + (atRight ? 1 : 0)
+                                        ? nullptr
+                                        : "the arrow did not move the active item";
+                         }});
+    state.counters["items"] = static_cast<double>(workspace.state()->items->size());
+}
+
 // Tab from the tab strip into the grid: a screen reader presents the list it enters, then its
 // active item. Shift+Tab back to the strip is not timed.
 void BM_FocusIntoGrid(benchmark::State& state) {
@@ -307,6 +356,7 @@ void registerBenchmarks() {
     add("BM_Quiet", BM_Quiet, kSteps);
     add("BM_TabSwitch", BM_TabSwitch, kSteps);
     add("BM_DragStep", BM_DragStep, kSteps);
+    add("BM_KeyMove", BM_KeyMove, kSteps);
     // A screen reader may read the whole list here: a few steps say enough.
     add("BM_FocusIntoGrid", BM_FocusIntoGrid, kFewSteps);
 }
@@ -328,9 +378,18 @@ int main(int argc, char** argv) {
         // Meanwhile a screen reader takes in the window.
         runLoopUntil([&go] { return QFileInfo::exists(go); }, std::chrono::hours(2));
     }
+#ifdef FM_COUNT_ATSPI_REQUESTS
+    BenchSupport::RequestCounter counter(&app);
+    if (counter.standInFront()) {
+        requests = &counter;
+    }
+#endif
     registerBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#ifdef FM_COUNT_ATSPI_REQUESTS
+    requests = nullptr;
+#endif
     shown = nullptr;
     return 0;
 }
