@@ -88,7 +88,7 @@ class BusTest(SessionTest):
         return [n.name for n in self.page_tabs() if "selected" in n.states]
 
     def grid(self):
-        return self.s.find("list", GRID)
+        return self.s.find("table", GRID)
 
     # ---- the tab strip
 
@@ -174,7 +174,7 @@ class BusTest(SessionTest):
         """Presses Tab until the grid or one of its items has the keyboard focus."""
         for _ in range(limit):
             node = self.s.focused()
-            if node is not None and (node.role == "list" and node.name == GRID
+            if node is not None and (node.role == "table" and node.name == GRID
                                      or node.role == "list item" and node.name.startswith("Item")):
                 return node
             self.s.key("Tab")

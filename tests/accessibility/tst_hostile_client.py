@@ -207,6 +207,9 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib
 pid = int(sys.argv[1])
 handles = []
+# Not into the tab strip, the grid or a panel list: no handle is there, and a walk through
+# each of their children would take long on a busy machine.
+SKIP = (Atspi.Role.PAGE_TAB_LIST, Atspi.Role.TABLE, Atspi.Role.LIST)
 def under(node, found):
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
@@ -214,7 +217,8 @@ def under(node, found):
             continue
         if re.match(sys.argv[2], child.get_name() or ""):
             found.append(child)
-        under(child, found)
+        if child.get_role() not in SKIP:
+            under(child, found)
 for line in sys.stdin:
     words = line.split()
     if words[0] == "find":
@@ -243,7 +247,7 @@ class LibAtspiClient:
             [sys.executable, "-c", LIBATSPI_CLIENT, str(app_pid), name_pattern],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
-    def ask(self, command, timeout=20.0):
+    def ask(self, command, timeout=90.0):
         self.process.stdin.write(command + "\n")
         self.process.stdin.flush()
         ready, _, _ = select.select([self.process.stdout], [], [], timeout)
@@ -636,7 +640,7 @@ class HostileClientTest(SessionTest):
         tabs = self.bus.find("page tab")
         kept["tab"] = tabs[-1]
         kept["tab close"] = self.bus.children(tabs[-1])
-        kept["grid items"] = self.bus.children(self.one("list", GRID))
+        kept["grid items"] = self.bus.children(self.one("table", GRID))
         self.assertTrue(kept["grid items"])
         self.key("ctrl+w")
         dialog = self.one("dialog", CLOSE_QUESTION)

@@ -32,6 +32,7 @@ ADD_MENU = ["開いている項目", "管理ルート", "フォルダ履歴", "�
             "アクティブファイル情報", "ワークスペースタグ", "フォルダタグ", "ファイルタグ", "タグ一覧",
             "検索", "ショートカット"]
 ADD_PANEL = "追加"
+TAB_COUNT = "タブ {} 個"
 
 
 def _shows(node):
@@ -67,7 +68,7 @@ class OrcaSpeechTest(SpeechTest):
         return [n for n in self.s.find("page tab list").children if n.role == "page tab"]
 
     def grid_items(self):
-        return [n for n in self.s.find("list", GRID).children if n.role == "list item"]
+        return [n for n in self.s.find("table", GRID).children if n.role == "list item"]
 
     def active_item(self):
         return next(n for n in self.grid_items() if "selected" in n.states)
@@ -85,7 +86,10 @@ class OrcaSpeechTest(SpeechTest):
         tab = self.tab_into(lambda n: n.role == "page tab", "the tab strip")
         self.assertEqual(tab.name, "Tab 3")
         with self.subTest("the focus enters the strip"):
-            self.heard("Tab into the strip", "Tab 3", "page tab")
+            # How many tabs there are, said once after the tab, as a notification.
+            said = self.heard("Tab into the strip", "Tab 3", "page tab", TAB_COUNT.format(3))
+            self.assertEqual("\n".join(said).count(TAB_COUNT.format(3)), 1,
+                             "the number of tabs said once")
 
         # Along the strip, and the active tab by Ctrl+Tab while the focus is in it: the keyboard
         # focus follows the active tab.
@@ -132,10 +136,14 @@ class OrcaSpeechTest(SpeechTest):
         self.assertEqual((first.description, second.description),
                          ("列 1、行 1、幅 2、高さ 2", "列 3、行 1、幅 2、高さ 2"))
 
-        self.tab_into(lambda n: n.role in ("list", "list item")
+        self.tab_into(lambda n: n.role in ("table", "list item")
                       and (n.name == GRID or n.name.startswith("Item")), "the grid")
         with self.subTest("the focus enters the grid"):
-            self.heard("Tab into the grid", "Item 2", "列 3、行 1")
+            # The grid is a table of one column, one row an item: Orca says how many there are
+            # as its size.
+            said = self.heard("Tab into the grid", "Item 2", "列 3、行 1", "table with 2 rows")
+            self.assertEqual("\n".join(said).count("table with"), 1,
+                             "the number of items said once")
 
         # Each key and what the active item is then: its title, place and size.
         for keys, title, shown in (
