@@ -11,8 +11,9 @@
 
 Each set-up has an Xvfb of its own (the display chosen by Xvfb) and runs the program once, with
 every benchmark repeated; the table gives the median over the repetitions of the CPU time per step
-and the ratios to set-up a, with the requests assistive clients sent the window per step (counted
-in the program, in front of the bridge); --size takes several sizes, each measured in turn. Orca runs as the accessibility tests run it (desktop_session.py: its own
+and the ratios to set-up a, with the queued calls per step (with a client, about its requests: Qt's
+D-Bus thread hands each to the bridge as one); --size takes several sizes, each measured in turn.
+Orca runs as the accessibility tests run it (desktop_session.py: its own
 home and preferences, no speech server, every utterance in its debug file); --keep keeps each
 set-up's folder (Orca's debug file, the program's output) for a look at what Orca asked and said.
 With --requests N, set-up b first measures what each kind of request that Orca sends costs the
@@ -203,19 +204,18 @@ def measure_size(args, binary, size, extra):
             print(f"   {name:16} CPU ms per step: median {statistics.median(cpu):8.3f}  "
                   f"runs {' '.join(f'{value:.3f}' for value in cpu)}  "
                   f"busy ms {statistics.median(run['busy_ms'] for run in runs):.1f}  "
-                  f"queued calls {statistics.median(run['queued_calls'] for run in runs):.0f}  "
-                  f"requests {statistics.median(run.get('requests', 0) for run in runs):.0f}",
+                  f"queued calls {statistics.median(run['queued_calls'] for run in runs):.0f}",
                   flush=True)
 
     print(f"\nCPU time per step until quiet (ms), median of {args.repetitions} runs, "
-          f"{size} tabs and items, quiet period {args.quiet_ms} ms; requests per step")
+          f"{size} tabs and items, quiet period {args.quiet_ms} ms; queued calls per step")
     names = [name for name in next(iter(results.values()))]
     header = "   ".join(f"{setup} {SETUPS[setup]}" for setup in results)
     print(f"{'':16} {header}")
     for name in names:
         medians = {setup: statistics.median(run["cpu_ms"] for run in results[setup][name])
                    for setup in results if name in results[setup]}
-        asked = {setup: statistics.median(run.get("requests", 0) for run in results[setup][name])
+        asked = {setup: statistics.median(run["queued_calls"] for run in results[setup][name])
                  for setup in results if name in results[setup]}
         row = "   ".join(f"{medians[setup]:>{len(setup) + 1 + len(SETUPS[setup])}.3f}"
                          for setup in medians)
@@ -227,7 +227,7 @@ def measure_size(args, binary, size, extra):
             switch = statistics.median(run["cpu_ms"] for run in results["a"]["BM_TabSwitch"])
             ratios += "  " + "  ".join(f"{setup}/a-switch {medians[setup] / switch:.2f}"
                                        for setup in medians if setup != "a")
-        requests = "  requests " + " ".join(f"{setup} {asked[setup]:.0f}" for setup in asked)
+        requests = "  calls " + " ".join(f"{setup} {asked[setup]:.0f}" for setup in asked)
         steps = next(iter(results.values()))[name][0]["iterations"]
         print(f"{name:16} {row}{ratios}{requests}   ({steps} steps a run)")
 

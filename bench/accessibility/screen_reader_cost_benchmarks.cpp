@@ -18,9 +18,9 @@
 // default); the CPU column is the process's CPU time over the whole step, every thread and the
 // quiet wait included, with nothing subtracted. BM_Quiet waits without an action: the method's
 // own floor. BM_KeyMove is an arrow key on the focused grid: the active item one cell right or
-// back. The `requests` counter is what assistive clients asked of the window per step, counted in
-// front of the bridge. Untimed steps before the timed ones let a screen reader finish presenting
-// where the focus went.
+// back. The `queued_calls` counter is, with a client, about the number of its requests per step:
+// Qt's D-Bus thread hands each request to the bridge as one queued call. Untimed steps before
+// the timed ones let a screen reader finish presenting where the focus went.
 //
 // Environment: FM_COST_SIZE sets the number of tabs and of items (10,000). FM_COST_GO names a
 // file the program waits for (running the event loop, so a screen reader can take in the window)
@@ -56,9 +56,6 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/event_loop_quiet.h"
-#ifdef FM_COUNT_ATSPI_REQUESTS
-#include "support/request_counter.h"
-#endif
 
 namespace {
 
@@ -165,17 +162,6 @@ private:
 };
 
 ShownWindow* shown = nullptr;
-#ifdef FM_COUNT_ATSPI_REQUESTS
-BenchSupport::RequestCounter* requests = nullptr;
-
-qint64 requestsSoFar() {
-    return requests ? requests->count() : 0;
-}
-#else
-qint64 requestsSoFar() {
-    return 0;
-}
-#endif
 
 // What one benchmark repeats: the step, what is wrong after it (or nothing), and what brings
 // the window back before the next step when the step does not undo itself.
@@ -206,9 +192,7 @@ void measureSteps(benchmark::State& state, const Steps& steps) {
     double busyMs = 0.0;
     double events = 0.0;
     double calls = 0.0;
-    qint64 asked = 0;
     for (auto _ : state) {
-        const qint64 askedBefore = requestsSoFar();
         steps.step();
         const EventLoopQuiet::Outcome outcome = loop.waitUntilQuiet(kStepTimeout);
         if (!outcome.quiet) {
@@ -222,7 +206,6 @@ void measureSteps(benchmark::State& state, const Steps& steps) {
         busyMs += static_cast<double>(outcome.busyNs) / 1e6;
         events += static_cast<double>(outcome.events);
         calls += static_cast<double>(outcome.queuedCalls);
-        asked += requestsSoFar() - askedBefore;
         if (steps.reset) {
             state.PauseTiming();
             reset();
@@ -232,8 +215,6 @@ void measureSteps(benchmark::State& state, const Steps& steps) {
     state.counters["busy_ms"] = benchmark::Counter(busyMs, benchmark::Counter::kAvgIterations);
     state.counters["events"] = benchmark::Counter(events, benchmark::Counter::kAvgIterations);
     state.counters["queued_calls"] = benchmark::Counter(calls, benchmark::Counter::kAvgIterations);
-    state.counters["requests"] =
-        benchmark::Counter(static_cast<double>(asked), benchmark::Counter::kAvgIterations);
     state.counters["quiet_ms"] = static_cast<double>(loop.quiet().count());
 }
 
@@ -378,18 +359,9 @@ int main(int argc, char** argv) {
         // Meanwhile a screen reader takes in the window.
         runLoopUntil([&go] { return QFileInfo::exists(go); }, std::chrono::hours(2));
     }
-#ifdef FM_COUNT_ATSPI_REQUESTS
-    BenchSupport::RequestCounter counter(&app);
-    if (counter.standInFront()) {
-        requests = &counter;
-    }
-#endif
     registerBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-#ifdef FM_COUNT_ATSPI_REQUESTS
-    requests = nullptr;
-#endif
     shown = nullptr;
     return 0;
 }
