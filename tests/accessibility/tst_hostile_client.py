@@ -33,6 +33,7 @@ TEXT = "org.a11y.atspi.Text"
 EDITABLE = "org.a11y.atspi.EditableText"
 VALUE = "org.a11y.atspi.Value"
 TABLE = "org.a11y.atspi.Table"
+TABLE_CELL = "org.a11y.atspi.TableCell"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
@@ -440,7 +441,8 @@ class HostileClientTest(SessionTest):
                 self.probe_component(path)
             if TEXT in interfaces:
                 self.probe_text(path, self.bus.get(path, TEXT, "CharacterCount") or 0)
-            if TABLE in interfaces:
+            # A table's cells too: the bridge takes Table requests for them.
+            if TABLE in interfaces or TABLE_CELL in interfaces:
                 self.probe_table(path)
 
     def test_out_of_range_indices_and_offsets_answer_nothing_on_every_object(self):

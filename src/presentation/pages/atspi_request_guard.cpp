@@ -422,6 +422,12 @@ bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
         !offsetsFit(interface, method, message.arguments(), object)) {
         return refuse(QStringLiteral("offsets outside the text"));
     }
+    // Qt 6.4's bridge takes Table requests for a table's cells too (they have a cell
+    // interface) and then reads the table interface they lack.
+    if (interface == tableInterface() &&
+        !(object && object->isValid() && object->tableInterface())) {
+        return refuse(QStringLiteral("no table"));
+    }
     if (interface == tableInterface() && message.interface() != propertiesInterface() &&
         !placesFit(method, message.arguments(), object)) {
         return refuse(QStringLiteral("no such row, column or cell"));
