@@ -250,6 +250,17 @@ void BM_TabSwitch(benchmark::State& state) {
     state.counters["tabs"] = static_cast<double>(layout.state()->tabs->size());
 }
 
+// Taps the first card at `at` (window coordinates): it becomes active and the grid takes the
+// focus. False, with the benchmark skipped, when it did not.
+bool tapFirstCard(benchmark::State& state, QPoint at) {
+    QTest::mouseClick(shown->window(), Qt::LeftButton, {}, at);
+    if (shown->grid().hasFocus() && GridWorkspaceCards(shown->grid()).isCardActive(0)) {
+        return true;
+    }
+    state.SkipWithError("the tap did not focus the grid on the card");
+    return false;
+}
+
 // One pointer movement of a held card, one cell right or back, with the card active and the
 // grid focused by the tap that came before, as a user drags a card.
 void BM_DragStep(benchmark::State& state) {
@@ -257,15 +268,11 @@ void BM_DragStep(benchmark::State& state) {
     WorkspaceController& workspace = shown->workspace();
     const QPoint from = shown->inWindow(grid, GridWorkspaceCards(grid).cardRect(0).center());
     QWindow* window = shown->window();
-    // The tap: the card becomes active and the grid takes the focus. The press comes a second
-    // later, so it is no double click.
-    QTest::mouseClick(window, Qt::LeftButton, {}, from);
-    QTest::mousePress(window, Qt::LeftButton, {}, from, 1000);
-    if (!grid.hasFocus() || !GridWorkspaceCards(grid).isCardActive(0)) {
-        state.SkipWithError("the tap did not focus the grid on the card");
-        QTest::mouseRelease(window, Qt::LeftButton, {}, from);
+    if (!tapFirstCard(state, from)) {
         return;
     }
+    // The press comes a second after the tap, so it is no double click.
+    QTest::mousePress(window, Qt::LeftButton, {}, from, 1000);
     const QString id = (*workspace.state()->items)[0]->id;
     const QPoint right(static_cast<int>(grid.cellWidth()), 0);
     bool atRight = false;
@@ -290,9 +297,7 @@ void BM_KeyMove(benchmark::State& state) {
     WorkspaceController& workspace = shown->workspace();
     const QPoint at = shown->inWindow(grid, GridWorkspaceCards(grid).cardRect(0).center());
     QWindow* window = shown->window();
-    QTest::mouseClick(window, Qt::LeftButton, {}, at);
-    if (!grid.hasFocus() || !GridWorkspaceCards(grid).isCardActive(0)) {
-        state.SkipWithError("the tap did not focus the grid on the card");
+    if (!tapFirstCard(state, at)) {
         return;
     }
     const QString id = (*workspace.state()->items)[0]->id;
