@@ -185,7 +185,9 @@ class OrcaSpeechTest(SpeechTest):
         the entry under the keys, the third opening as the first."""
         for opening in range(1, openings + 1):
             self.press(open_keys)
-            self.orca.settle()
+            # The popup takes the keyboard once it is mapped; on a busy machine that can trail
+            # the press by more than Orca's usual pause.
+            self.orca.settle(quiet=1.5)
             heard = []
             for step in range(2):
                 self.press("Down")
