@@ -95,7 +95,7 @@ def measure(address, pid, repetitions):
     """Returns [(object, request, microseconds of the application's CPU per request)]."""
     client = _Client(address, pid)
     strip = client.find("page tab list")
-    grid = client.find("list")
+    grid = client.find("table")
     targets = [("root", ROOT),
                ("middle tab", client.child(strip, client.child_count(strip) // 2)),
                ("middle item", client.child(grid, client.child_count(grid) // 2))]

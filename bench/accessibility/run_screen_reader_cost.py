@@ -1,7 +1,7 @@
 """What a real screen reader costs the window: screen_reader_cost_benchmarks in three set-ups.
 
     /usr/bin/python3 bench/accessibility/run_screen_reader_cost.py <build dir> \
-        [--repetitions 5] [--quiet-ms 500] [--size 10000] [--setups abc]
+        [--repetitions 5] [--quiet-ms 500] [--size 100,1000,10000] [--setups abc]
         [--keep DIR [--monitor] [--perf]] [--requests N]
         [benchmark options, e.g. --benchmark_filter=TabSwitch]
 
@@ -11,7 +11,9 @@
 
 Each set-up has an Xvfb of its own (the display chosen by Xvfb) and runs the program once, with
 every benchmark repeated; the table gives the median over the repetitions of the CPU time per step
-and the ratios to set-up a. Orca runs as the accessibility tests run it (desktop_session.py: its own
+and the ratios to set-up a, with the queued calls per step (with a client, about its requests: Qt's
+D-Bus thread hands each to the bridge as one); --size takes several sizes, each measured in turn.
+Orca runs as the accessibility tests run it (desktop_session.py: its own
 home and preferences, no speech server, every utterance in its debug file); --keep keeps each
 set-up's folder (Orca's debug file, the program's output) for a look at what Orca asked and said.
 With --requests N, set-up b first measures what each kind of request that Orca sends costs the
@@ -160,7 +162,8 @@ def main():
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--quiet-ms", type=int, default=500)
     parser.add_argument("--setups", default="abc")
-    parser.add_argument("--size", type=int, default=10000, help="tabs, and items, in the window")
+    parser.add_argument("--size", default="10000",
+                        help="tabs, and items, in the window; several separated by commas")
     parser.add_argument("--keep", help="keep each set-up's folder under this directory")
     parser.add_argument("--monitor", action="store_true",
                         help="record the accessibility bus's messages (with --keep)")
@@ -172,17 +175,23 @@ def main():
     binary = os.path.join(os.path.abspath(args.build), "bench", "accessibility",
                           "screen_reader_cost_benchmarks")
 
+    for size in (int(value) for value in args.size.split(",")):
+        measure_size(args, binary, size, extra)
+
+
+def measure_size(args, binary, size, extra):
+    """Every set-up at one size, then the table of medians and ratios."""
     results = {}
     for setup in args.setups:
         if args.keep:
             os.makedirs(args.keep, exist_ok=True)
-            folder = tempfile.mkdtemp(prefix=f"cost-{setup}-", dir=args.keep)
+            folder = tempfile.mkdtemp(prefix=f"cost-{size}-{setup}-", dir=args.keep)
         else:
-            folder = tempfile.mkdtemp(prefix=f"fm-cost-{setup}-")
-        print(f"== {setup}: {SETUPS[setup]} ({folder})", flush=True)
+            folder = tempfile.mkdtemp(prefix=f"fm-cost-{size}-{setup}-")
+        print(f"== {size}, {setup}: {SETUPS[setup]} ({folder})", flush=True)
         try:
             report, loads = run_setup(setup, binary, folder, args.repetitions, args.quiet_ms,
-                                      args.size, extra, args.monitor, args.perf,
+                                      size, extra, args.monitor, args.perf,
                                       args.requests if setup == "b" else 0)
         finally:
             if not args.keep:
@@ -199,22 +208,28 @@ def main():
                   flush=True)
 
     print(f"\nCPU time per step until quiet (ms), median of {args.repetitions} runs, "
-          f"{args.size} tabs and items, quiet period {args.quiet_ms} ms")
+          f"{size} tabs and items, quiet period {args.quiet_ms} ms; queued calls per step")
     names = [name for name in next(iter(results.values()))]
     header = "   ".join(f"{setup} {SETUPS[setup]}" for setup in results)
     print(f"{'':16} {header}")
     for name in names:
         medians = {setup: statistics.median(run["cpu_ms"] for run in results[setup][name])
                    for setup in results if name in results[setup]}
+        asked = {setup: statistics.median(run["queued_calls"] for run in results[setup][name])
+                 for setup in results if name in results[setup]}
         row = "   ".join(f"{medians[setup]:>{len(setup) + 1 + len(SETUPS[setup])}.3f}"
                          for setup in medians)
         ratios = ""
         if "a" in medians:
             ratios = "   " + "  ".join(f"{setup}/a {medians[setup] / medians['a']:.2f}"
                                       for setup in medians if setup != "a")
+        if "a" in medians and "BM_TabSwitch" in results["a"]:
+            switch = statistics.median(run["cpu_ms"] for run in results["a"]["BM_TabSwitch"])
+            ratios += "  " + "  ".join(f"{setup}/a-switch {medians[setup] / switch:.2f}"
+                                       for setup in medians if setup != "a")
+        requests = "  calls " + " ".join(f"{setup} {asked[setup]:.0f}" for setup in asked)
         steps = next(iter(results.values()))[name][0]["iterations"]
-        print(f"{name:16} {row}{ratios}   ({steps} steps a run)")
-
+        print(f"{name:16} {row}{ratios}{requests}   ({steps} steps a run)")
 
 if __name__ == "__main__":
     main()

@@ -17,8 +17,10 @@
 // event loop runs until nothing was delivered for the quiet period (FM_COST_QUIET_MS, 500 by
 // default); the CPU column is the process's CPU time over the whole step, every thread and the
 // quiet wait included, with nothing subtracted. BM_Quiet waits without an action: the method's
-// own floor. Untimed steps before the timed ones let a screen reader finish presenting where the
-// focus went.
+// own floor. BM_KeyMove is an arrow key on the focused grid: the active item one cell right or
+// back. The `queued_calls` counter is, with a client, about the number of its requests per step:
+// Qt's D-Bus thread hands each request to the bridge as one queued call. Untimed steps before
+// the timed ones let a screen reader finish presenting where the focus went.
 //
 // Environment: FM_COST_SIZE sets the number of tabs and of items (10,000). FM_COST_GO names a
 // file the program waits for (running the event loop, so a screen reader can take in the window)
@@ -250,6 +252,17 @@ void BM_TabSwitch(benchmark::State& state) {
     state.counters["tabs"] = static_cast<double>(layout.state()->tabs->size());
 }
 
+// Taps the first card at `at` (window coordinates): it becomes active and the grid takes the
+// focus. False, with the benchmark skipped, when it did not.
+bool tapFirstCard(benchmark::State& state, QPoint at) {
+    QTest::mouseClick(shown->window(), Qt::LeftButton, {}, at);
+    if (shown->grid().hasFocus() && GridWorkspaceCards(shown->grid()).isCardActive(0)) {
+        return true;
+    }
+    state.SkipWithError("the tap did not focus the grid on the card");
+    return false;
+}
+
 // One pointer movement of a held card, one cell right or back, with the card active and the
 // grid focused by the tap that came before, as a user drags a card.
 void BM_DragStep(benchmark::State& state) {
@@ -257,15 +270,11 @@ void BM_DragStep(benchmark::State& state) {
     WorkspaceController& workspace = shown->workspace();
     const QPoint from = shown->inWindow(grid, GridWorkspaceCards(grid).cardRect(0).center());
     QWindow* window = shown->window();
-    // The tap: the card becomes active and the grid takes the focus. The press comes a second
-    // later, so it is no double click.
-    QTest::mouseClick(window, Qt::LeftButton, {}, from);
-    QTest::mousePress(window, Qt::LeftButton, {}, from, 1000);
-    if (!grid.hasFocus() || !GridWorkspaceCards(grid).isCardActive(0)) {
-        state.SkipWithError("the tap did not focus the grid on the card");
-        QTest::mouseRelease(window, Qt::LeftButton, {}, from);
+    if (!tapFirstCard(state, from)) {
         return;
     }
+    // The press comes a second after the tap, so it is no double click.
+    QTest::mousePress(window, Qt::LeftButton, {}, from, 1000);
     const QString id = (*workspace.state()->items)[0]->id;
     const QPoint right(static_cast<int>(GridWorkspaceCards(grid).cellWidth()), 0);
     bool atRight = false;
@@ -281,6 +290,32 @@ void BM_DragStep(benchmark::State& state) {
                                         : "the card did not follow the pointer";
                          }});
     QTest::mouseRelease(window, Qt::LeftButton, {}, atRight ? from + right : from);
+    state.counters["items"] = static_cast<double>(workspace.state()->items->size());
+}
+
+// An arrow key on the focused grid: the active item moves one cell right, or back.
+void BM_KeyMove(benchmark::State& state) {
+    GridWorkspaceView& grid = shown->grid();
+    WorkspaceController& workspace = shown->workspace();
+    const QPoint at = shown->inWindow(grid, GridWorkspaceCards(grid).cardRect(0).center());
+    QWindow* window = shown->window();
+    if (!tapFirstCard(state, at)) {
+        return;
+    }
+    const QString id = (*workspace.state()->items)[0]->id;
+    const qint64 startX = (*workspace.state()->items)[0]->x;
+    bool atRight = false;
+    measureSteps(state, {.step =
+                             [&] {
+                                 atRight = !atRight;
+                                 QTest::keyClick(window, atRight ? Qt::Key_Right : Qt::Key_Left);
+                             },
+                         .check = [&]() -> const char* {
+                             const DockedItem& item = *(*workspace.state()->items)[0];
+                             return item.id == id && item.x == startX + (atRight ? 1 : 0)
+                                        ? nullptr
+                                        : "the arrow did not move the active item";
+                         }});
     state.counters["items"] = static_cast<double>(workspace.state()->items->size());
 }
 
@@ -309,6 +344,7 @@ void registerBenchmarks() {
     add("BM_Quiet", BM_Quiet, kSteps);
     add("BM_TabSwitch", BM_TabSwitch, kSteps);
     add("BM_DragStep", BM_DragStep, kSteps);
+    add("BM_KeyMove", BM_KeyMove, kSteps);
     // A screen reader may read the whole list here: a few steps say enough.
     add("BM_FocusIntoGrid", BM_FocusIntoGrid, kFewSteps);
 }

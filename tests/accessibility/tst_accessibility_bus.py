@@ -12,13 +12,55 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import SessionTest, main  # noqa: E402
+from desktop_session import Node, SessionTest, main  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 
 ADD_ITEM = "コンテンツ追加（2x2）"
 OPEN_LEFT = "左サイドバーを開く"
 HANDLE = re.compile(r"^サイドバーの幅")
 GRID = "グリッドワークスペース"
+TAB_MENU = ["タブを閉じる", "タブのリネーム", "ワークスペースの保存", "タブの複製"]
+ADD_MENU = ["開いている項目", "管理ルート", "フォルダ履歴", "ファイル履歴", "アクティブフォルダ情報",
+            "アクティブファイル情報", "ワークスペースタグ", "フォルダタグ", "ファイルタグ", "タグ一覧",
+            "検索", "ショートカット"]
+ADD_PANEL = "追加"
+
+
+class MenuWatcher:
+    """Hears, as a screen reader does, the popup menus that show and the menu entries that take
+    the focus, and keeps each object it is handed, as a client that caches does: popup menus are
+    not children of the application, so a client meets them only through their events."""
+
+    EVENTS = ("object:state-changed:showing", "object:state-changed:focused")
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.popups, self.entries = [], []
+        self.listener = Atspi.EventListener.new(self._heard)
+        for kind in self.EVENTS:
+            self.listener.register(kind)
+
+    def _heard(self, event):
+        try:
+            source = event.source
+            if not event.detail1 or source.get_process_id() != self.pid:
+                return
+            role = source.get_role()
+            if event.type.endswith("showing") and role == Atspi.Role.POPUP_MENU:
+                self.popups.append(source)
+            elif event.type.endswith("focused") and role == Atspi.Role.MENU_ITEM:
+                self.entries.append(source)
+        except GLib.Error:
+            pass  # gone before it was read
+
+    def forget(self):
+        self.popups.clear()
+        self.entries.clear()
+
+    def close(self):
+        for kind in self.EVENTS:
+            self.listener.deregister(kind)
 
 
 class BusTest(SessionTest):
@@ -46,7 +88,7 @@ class BusTest(SessionTest):
         return [n.name for n in self.page_tabs() if "selected" in n.states]
 
     def grid(self):
-        return self.s.find("list", GRID)
+        return self.s.find("table", GRID)
 
     # ---- the tab strip
 
@@ -132,11 +174,63 @@ class BusTest(SessionTest):
         """Presses Tab until the grid or one of its items has the keyboard focus."""
         for _ in range(limit):
             node = self.s.focused()
-            if node is not None and (node.role == "list" and node.name == GRID
+            if node is not None and (node.role == "table" and node.name == GRID
                                      or node.role == "list item" and node.name.startswith("Item")):
                 return node
             self.s.key("Tab")
         self.fail(f"Tab never reached the grid\n{self.s.dump()}")
+
+    # ---- the menus, opened again and again
+
+    def check_menu_openings(self, open_menu, entries, openings=3):
+        """Opens a menu `openings` times; each time its entries must be its children for a client
+        that keeps the popup it was handed (as a caching screen reader does) and for one that
+        reads it fresh, and the entry an arrow reaches must be one of those children."""
+        watcher = MenuWatcher(self.s.app.pid)
+        kept = None
+        try:
+            for opening in range(1, openings + 1):
+                with self.subTest(opening=opening):
+                    watcher.forget()
+                    open_menu()
+                    popup = self.wait(lambda: watcher.popups[-1] if watcher.popups else None,
+                                      f"the menu shown, opening {opening}")
+                    kept = kept or popup
+                    for what, menu in (("kept from the first opening", kept),
+                                       ("handed over now", popup)):
+                        self.assertEqual([c.name for c in Node(menu).children], entries,
+                                         f"the entries of the popup {what}")
+                    popup.clear_cache()
+                    self.assertEqual([c.name for c in Node(popup).children], entries,
+                                     "the entries read fresh")
+                    self.s.key("Down")
+                    entry = self.wait(lambda: watcher.entries[-1] if watcher.entries else None,
+                                      "an entry focused")
+                    index = entry.get_index_in_parent()
+                    self.assertIn(entry.get_name(), entries)
+                    self.assertEqual(Node(popup).children[index].name, entry.get_name(),
+                                     "the focused entry is the child its index names")
+                    self.s.key("Escape")
+                    self.wait(lambda: self._hidden(popup), "the menu to close")
+        finally:
+            watcher.close()
+
+    @staticmethod
+    def _hidden(popup):
+        popup.clear_cache()
+        return "showing" not in Node(popup).states
+
+    def test_menus_show_their_entries_at_every_opening(self):
+        s = self.s
+        s.key("ctrl+t")
+        self.wait(lambda: len(self.page_tabs()) == 2, "two page tabs")
+        self.tab_to("Tab 2")
+        self.check_menu_openings(lambda: s.key("Menu"), TAB_MENU)
+
+        self.tab_to(OPEN_LEFT)
+        s.key("space")
+        self.tab_to(ADD_PANEL)
+        self.check_menu_openings(lambda: s.key("space"), ADD_MENU)
 
     # ---- the sidebars
 

@@ -13,6 +13,8 @@ usage: tst_hostile_client.py <application binary> [unittest options]
 import math
 import os
 import re
+import select
+import subprocess
 import sys
 import time
 
@@ -30,6 +32,8 @@ COMPONENT = "org.a11y.atspi.Component"
 TEXT = "org.a11y.atspi.Text"
 EDITABLE = "org.a11y.atspi.EditableText"
 VALUE = "org.a11y.atspi.Value"
+TABLE = "org.a11y.atspi.Table"
+TABLE_CELL = "org.a11y.atspi.TableCell"
 PROPERTIES = "org.freedesktop.DBus.Properties"
 
 INT_MIN, INT_MAX = -2**31, 2**31 - 1
@@ -102,7 +106,13 @@ class RawClient:
         return None if answer is None else answer[0]
 
     def set(self, path, interface, prop, value):
-        return self.ask(path, PROPERTIES, "Set", "ssv", (interface, prop, value))
+        """A property Set is always answered as done, whether the window carried it out or not:
+        Debian 12's libatspi aborts the client that gets an error reply to one."""
+        what = f"Set {interface}.{prop} = {_short(value)} on {path}"
+        answer = self.ask(path, PROPERTIES, "Set", "ssv", (interface, prop, value))
+        if answer is None:
+            raise AssertionError(f"{what} was answered with an error")
+        return answer
 
     # ---- the tree
 
@@ -186,6 +196,73 @@ def _matches(want, got):
 def _short(value):
     text = repr(value)
     return text if len(text) <= 40 else text[:37] + "..."
+
+
+# A client that sets values through libatspi's own calls, as Orca and other clients do, one
+# command a line on stdin: "find" keeps the width handles of the application with this pid,
+# "set <handle> <value>" sets one. Each command is answered with one line.
+LIBATSPI_CLIENT = r"""
+import re, sys
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib
+pid = int(sys.argv[1])
+handles = []
+# Not into the tab strip, the grid or a panel list: no handle is there, and a walk through
+# each of their children would take long on a busy machine.
+SKIP = (Atspi.Role.PAGE_TAB_LIST, Atspi.Role.TABLE, Atspi.Role.LIST)
+def under(node, found):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        if re.match(sys.argv[2], child.get_name() or ""):
+            found.append(child)
+        if child.get_role() not in SKIP:
+            under(child, found)
+for line in sys.stdin:
+    words = line.split()
+    if words[0] == "find":
+        desktop = Atspi.get_desktop(0)
+        apps = [desktop.get_child_at_index(i) for i in range(desktop.get_child_count())]
+        handles = []
+        for app in apps:
+            if app is not None and app.get_process_id() == pid:
+                under(app, handles)
+        print(len(handles), flush=True)
+    elif words[0] == "set":
+        try:
+            done = Atspi.Value.set_current_value(handles[int(words[1])], float(words[2]))
+            print("done", done, flush=True)
+        except GLib.Error as error:
+            print("error", error.message, flush=True)
+"""
+
+
+class LibAtspiClient:
+    """LIBATSPI_CLIENT in a process of its own: if libatspi aborts on an answer, it is that
+    process that dies, and the test says so."""
+
+    def __init__(self, app_pid, name_pattern):
+        self.process = subprocess.Popen(
+            [sys.executable, "-c", LIBATSPI_CLIENT, str(app_pid), name_pattern],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def ask(self, command, timeout=90.0):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        answer = self.process.stdout.readline() if ready else ""
+        if not answer:
+            self.process.kill()
+            self.process.wait()
+            raise AssertionError(f"the libatspi client died on {command!r} (status "
+                                 f"{self.process.returncode}):\n{self.process.stderr.read()}")
+        return answer.strip()
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=10)
 
 
 class HostileClientTest(SessionTest):
@@ -320,6 +397,40 @@ class HostileClientTest(SessionTest):
         for coordinates in (3, 99, 2**32 - 1):
             self.bus.ask(path, COMPONENT, "GetExtents", "u", (coordinates,))
 
+    # Table requests by row and column, by row, by column and by child index.
+    TABLE_AT = ("GetAccessibleAt", "GetIndexAt", "GetRowExtentAt", "GetColumnExtentAt",
+                "IsSelected")
+    TABLE_ROW = ("GetRowDescription", "GetRowHeader", "IsRowSelected")
+    TABLE_COLUMN = ("GetColumnDescription", "GetColumnHeader", "IsColumnSelected")
+    TABLE_INDEX = ("GetRowAtIndex", "GetColumnAtIndex", "GetRowColumnExtentsAtIndex")
+
+    def probe_table(self, path, rows=None, columns=None, children=None):
+        """Rows, columns and child indices the table does not have; the selection asked for. A
+        cell asked for by a place it does not hold is no object."""
+        rows = self.bus.get(path, TABLE, "NRows") if rows is None else rows
+        columns = self.bus.get(path, TABLE, "NColumns") if columns is None else columns
+        children = self.bus.get(path, ACCESSIBLE, "ChildCount") if children is None else children
+        rows, columns, children = rows or 0, columns or 0, children or 0
+        bad_rows = (-1, rows, rows + 1, INT_MAX, INT_MIN)
+        bad_columns = (-1, columns, columns + 1, INT_MAX, INT_MIN)
+        for row, column in [(r, 0) for r in bad_rows] + [(0, c) for c in bad_columns]:
+            for method in self.TABLE_AT:
+                answer = self.bus.ask(path, TABLE, method, "ii", (row, column))
+                if answer is not None and method == "GetAccessibleAt":
+                    self.assertIn(answer[0][1], (NULL, ""), f"cell ({row}, {column}) of {path}")
+        for row in bad_rows:
+            for method in self.TABLE_ROW:
+                self.bus.ask(path, TABLE, method, "i", (row,))
+        for column in bad_columns:
+            for method in self.TABLE_COLUMN:
+                self.bus.ask(path, TABLE, method, "i", (column,))
+        # Past the cells: the children that are no cell (the out-of-view badge), then none.
+        for index in (-1, children - 1, children, children + 1, INT_MAX, INT_MIN):
+            for method in self.TABLE_INDEX:
+                self.bus.ask(path, TABLE, method, "i", (index,))
+        for method in ("GetSelectedRows", "GetSelectedColumns", "GetCaption", "GetSummary"):
+            self.bus.ask(path, TABLE, method)
+
     def probe_everything(self, paths):
         for path in paths:
             interfaces = self.bus.interfaces(path)
@@ -330,6 +441,9 @@ class HostileClientTest(SessionTest):
                 self.probe_component(path)
             if TEXT in interfaces:
                 self.probe_text(path, self.bus.get(path, TEXT, "CharacterCount") or 0)
+            # A table's cells too: the bridge takes Table requests for them.
+            if TABLE in interfaces or TABLE_CELL in interfaces:
+                self.probe_table(path)
 
     def test_out_of_range_indices_and_offsets_answer_nothing_on_every_object(self):
         self.rich_window()
@@ -390,6 +504,42 @@ class HostileClientTest(SessionTest):
                 if now is not None:
                     self.assertFalse(math.isnan(now), f"{path} took NaN")
                     self.assertTrue(low <= now <= high, f"{path}: {now} outside [{low}, {high}]")
+        self.close_cleanly()
+
+    def test_refused_value_sets_leave_a_libatspi_client_alive(self):
+        """Sets the window refuses, sent through libatspi's own call: a value that is no number,
+        a width behind an open dialog and a width on a handle that is gone. The client must live
+        on and the width stay as it was; a Set the window takes still works."""
+        self.rich_window()
+        client = LibAtspiClient(self.s.app.pid, HANDLE.pattern)
+        try:
+            self.assertEqual(client.ask("find"), "2", "both width handles through libatspi")
+            handles = self.bus.find(None, HANDLE)
+            start = self.bus.value(handles[0])
+            for sent in ("nan", "inf", "-inf"):
+                with self.subTest(sent=sent):
+                    self.assertTrue(client.ask(f"set 0 {sent}").startswith("done"))
+                    self.assertEqual(self.bus.value(handles[0]), start)
+
+            self.key("ctrl+w")
+            self.one("dialog", CLOSE_QUESTION)
+            self.assertTrue(client.ask(f"set 0 {self.other_width(handles[0])}")
+                            .startswith("done"))
+            time.sleep(0.3)
+            self.assertEqual(self.bus.value(handles[0]), start, "a width set past the dialog")
+            self.key("Escape")
+            self.wait(lambda: not self.bus.find("dialog"), "the dialog to end")
+
+            self.press("閉じる")
+            self.wait(lambda: len(self.bus.find(None, HANDLE)) == 1, "the left sidebar collapsed")
+            self.assertTrue(client.ask("set 0 300").startswith("done"), "a set on a handle gone")
+
+            other = self.bus.find(None, HANDLE)[0]
+            wanted = self.other_width(other)
+            self.assertTrue(client.ask(f"set 1 {wanted}").startswith("done"))
+            self.wait(lambda: self.bus.value(other) == wanted, "a width set through libatspi")
+        finally:
+            client.close()
         self.close_cleanly()
 
     # ---- editable text at its edges
@@ -476,6 +626,12 @@ class HostileClientTest(SessionTest):
         self.bus.ask(path, TEXT, "GetText", "ii", (0, -1))
         self.bus.ask(path, EDITABLE, "SetTextContents", "s", ("stale",))
         self.bus.ask(path, EDITABLE, "InsertText", "isi", (0, "stale", 5))
+        # A table kept past its view, with the places it had.
+        self.probe_table(path, rows=3, columns=1, children=3)
+        for method in self.TABLE_AT:
+            self.bus.ask(path, TABLE, method, "ii", (0, 0))
+        for method in self.TABLE_INDEX:
+            self.bus.ask(path, TABLE, method, "i", (0,))
 
     def test_references_kept_past_their_objects_answer_nothing(self):
         self.rich_window()
@@ -486,7 +642,7 @@ class HostileClientTest(SessionTest):
         tabs = self.bus.find("page tab")
         kept["tab"] = tabs[-1]
         kept["tab close"] = self.bus.children(tabs[-1])
-        kept["grid items"] = self.bus.children(self.one("list", GRID))
+        kept["grid items"] = self.bus.children(self.one("table", GRID))
         self.assertTrue(kept["grid items"])
         self.key("ctrl+w")
         dialog = self.one("dialog", CLOSE_QUESTION)

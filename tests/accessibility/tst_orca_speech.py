@@ -27,6 +27,12 @@ SAVE_AND_CLOSE = "保存して閉じる"
 RENAME_TITLE = "タブ名を変更"
 RENAME_FIELD = "タブ名"
 PLACE = re.compile(r"列 \d+、行 \d+")
+TAB_MENU = ["タブを閉じる", "タブのリネーム", "ワークスペースの保存", "タブの複製"]
+ADD_MENU = ["開いている項目", "管理ルート", "フォルダ履歴", "ファイル履歴", "アクティブフォルダ情報",
+            "アクティブファイル情報", "ワークスペースタグ", "フォルダタグ", "ファイルタグ", "タグ一覧",
+            "検索", "ショートカット"]
+ADD_PANEL = "追加"
+TAB_COUNT = "タブ {} 個"
 
 
 def _shows(node):
@@ -62,7 +68,7 @@ class OrcaSpeechTest(SpeechTest):
         return [n for n in self.s.find("page tab list").children if n.role == "page tab"]
 
     def grid_items(self):
-        return [n for n in self.s.find("list", GRID).children if n.role == "list item"]
+        return [n for n in self.s.find("table", GRID).children if n.role == "list item"]
 
     def active_item(self):
         return next(n for n in self.grid_items() if "selected" in n.states)
@@ -80,7 +86,10 @@ class OrcaSpeechTest(SpeechTest):
         tab = self.tab_into(lambda n: n.role == "page tab", "the tab strip")
         self.assertEqual(tab.name, "Tab 3")
         with self.subTest("the focus enters the strip"):
-            self.heard("Tab into the strip", "Tab 3", "page tab")
+            # How many tabs there are, said once after the tab, as a notification.
+            said = self.heard("Tab into the strip", "Tab 3", "page tab", TAB_COUNT.format(3))
+            self.assertEqual("\n".join(said).count(TAB_COUNT.format(3)), 1,
+                             "the number of tabs said once")
 
         # Along the strip, and the active tab by Ctrl+Tab while the focus is in it: the keyboard
         # focus follows the active tab.
@@ -127,10 +136,14 @@ class OrcaSpeechTest(SpeechTest):
         self.assertEqual((first.description, second.description),
                          ("列 1、行 1、幅 2、高さ 2", "列 3、行 1、幅 2、高さ 2"))
 
-        self.tab_into(lambda n: n.role in ("list", "list item")
+        self.tab_into(lambda n: n.role in ("table", "list item")
                       and (n.name == GRID or n.name.startswith("Item")), "the grid")
         with self.subTest("the focus enters the grid"):
-            self.heard("Tab into the grid", "Item 2", "列 3、行 1")
+            # The grid is a table of one column, one row an item: Orca says how many there are
+            # as its size.
+            said = self.heard("Tab into the grid", "Item 2", "列 3、行 1", "table with 2 rows")
+            self.assertEqual("\n".join(said).count("table with"), 1,
+                             "the number of items said once")
 
         # Each key and what the active item is then: its title, place and size.
         for keys, title, shown in (
@@ -164,6 +177,43 @@ class OrcaSpeechTest(SpeechTest):
             with self.subTest(refused=keys):
                 self.assertEqual({p for p in PLACE.findall("\n".join(said)) if p != place},
                                  set(), f"{keys} was refused, yet Orca said {said}")
+
+    # ---- the menus, opened again and again
+
+    def check_menu_openings(self, open_keys, entries, openings=3):
+        """Opens a menu `openings` times and moves through it with Down: each time, Orca names
+        the entry under the keys, the third opening as the first."""
+        for opening in range(1, openings + 1):
+            self.press(open_keys)
+            # The popup takes the keyboard once it is mapped; on a busy machine that can trail
+            # the press by more than Orca's usual pause.
+            self.orca.settle(quiet=1.5)
+            heard = []
+            for step in range(2):
+                self.press("Down")
+                said = self.orca.settle()
+                print(f"  opening {opening}, Down {step + 1}: {said}", file=sys.stderr)
+                named = [entry for entry in entries if entry in "\n".join(said)]
+                with self.subTest(opening=opening, down=step + 1):
+                    self.assertTrue(named, f"Orca named no entry; it said {said}")
+                heard += named
+            with self.subTest(opening=opening):
+                self.assertEqual(len(set(heard)), len(heard), "two Downs named the same entry")
+            self.press("Escape")
+            self.orca.settle()
+
+    def test_menus_spoken_at_every_opening(self):
+        s = self.s
+        s.key("ctrl+t")
+        self.wait(lambda: len(self.page_tabs()) == 2, "two tabs")
+        self.tab_into(lambda n: n.role == "page tab", "the tab strip")
+        self.check_menu_openings("Menu", TAB_MENU)
+
+        self.tab_into(lambda n: n.name == OPEN_LEFT, OPEN_LEFT)
+        s.key("space")
+        self.wait(lambda: len(self.panel_rows()) == 3, "three panel rows")
+        self.tab_into(lambda n: n.name == ADD_PANEL, "the add button")
+        self.check_menu_openings("space", ADD_MENU)
 
     # ---- the sidebar
 

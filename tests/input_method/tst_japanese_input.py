@@ -199,7 +199,7 @@ class JapaneseInputCases:
         # by a press on one that does: the focus moves before the press arrives, or not at all.
         cases = [
             (0, "sora", "そら", "a panel row", lambda: self.panel_rows()[2]),
-            (1, "umi", "うみ", "the grid", lambda: self.s.find("list", GRID)),
+            (1, "umi", "うみ", "the grid", lambda: self.s.find("table", GRID)),
         ]
         hiragana = False
         for row, romaji, kana, where, target in cases:

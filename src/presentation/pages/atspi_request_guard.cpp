@@ -49,6 +49,11 @@ const QString& valueInterface() {
     return name;
 }
 
+const QString& tableInterface() {
+    static const QString name = QStringLiteral("org.a11y.atspi.Table");
+    return name;
+}
+
 const QString& editableTextInterface() {
     static const QString name = QStringLiteral("org.a11y.atspi.EditableText");
     return name;
@@ -146,6 +151,11 @@ std::optional<std::pair<QString, QString>> target(const QDBusMessage& message) {
     }
     const QList<QVariant> arguments = message.arguments();
     return std::pair{arguments.at(0).toString(), member + arguments.at(1).toString()};
+}
+
+bool isPropertySet(const QDBusMessage& message) {
+    return message.type() == QDBusMessage::MethodCallMessage &&
+           message.interface() == propertiesInterface() && message.member() == QLatin1String("Set");
 }
 
 // Whether a request acts on the object rather than reads it. A disabled control takes no input
@@ -261,6 +271,65 @@ bool offsetsFit(const QString& interface, const QString& method, const QList<QVa
     return true;
 }
 
+// Whether a table request names a row, a column or a child the table has. Qt 6.4's bridge hands
+// rows and columns to the table as they come and uses the cell it gets back without looking
+// (GetRowExtentAt, GetColumnExtentAt, GetRowHeader, IsSelected and GetRowColumnExtentsAtIndex read
+// cellAt(row, column)->tableCellInterface()), so a place the table does not have never reaches it.
+bool placesFit(const QString& method, const QList<QVariant>& arguments,
+               QAccessibleInterface* object) {
+    QAccessibleTableInterface* table =
+        object && object->isValid() ? object->tableInterface() : nullptr;
+    if (!table) {
+        return true;
+    }
+    const auto at = [&arguments](qsizetype index) { return arguments.at(index).toInt(); };
+    const auto isRow = [table](int row) { return 0 <= row && row < table->rowCount(); };
+    const auto isColumn = [table](int column) {
+        return 0 <= column && column < table->columnCount();
+    };
+    static const QSet<QString> byRowAndColumn = {
+        QStringLiteral("GetAccessibleAt"), QStringLiteral("GetIndexAt"),
+        QStringLiteral("GetRowExtentAt"),  QStringLiteral("GetColumnExtentAt"),
+        QStringLiteral("IsSelected"),
+    };
+    static const QSet<QString> byRow = {
+        QStringLiteral("GetRowDescription"),  QStringLiteral("GetRowHeader"),
+        QStringLiteral("IsRowSelected"),      QStringLiteral("AddRowSelection"),
+        QStringLiteral("RemoveRowSelection"),
+    };
+    static const QSet<QString> byColumn = {
+        QStringLiteral("GetColumnDescription"),  QStringLiteral("GetColumnHeader"),
+        QStringLiteral("IsColumnSelected"),      QStringLiteral("AddColumnSelection"),
+        QStringLiteral("RemoveColumnSelection"),
+    };
+    static const QSet<QString> byChild = {
+        QStringLiteral("GetRowAtIndex"),
+        QStringLiteral("GetColumnAtIndex"),
+        QStringLiteral("GetRowColumnExtentsAtIndex"),
+    };
+    if (byRowAndColumn.contains(method)) {
+        return isRow(at(0)) && isColumn(at(1));
+    }
+    if (byRow.contains(method)) {
+        return isRow(at(0));
+    }
+    if (byColumn.contains(method)) {
+        return isColumn(at(0));
+    }
+    if (byChild.contains(method)) {
+        // The bridge reads the child at the index as a cell, and the extents by the index
+        // taken as row * columns + column: only a cell's own index holds for both.
+        const int index = at(0);
+        if (index < 0 || index >= object->childCount()) {
+            return false;
+        }
+        QAccessibleInterface* child = object->child(index);
+        QAccessibleTableCellInterface* cell = child ? child->tableCellInterface() : nullptr;
+        return cell && cell->rowIndex() * table->columnCount() + cell->columnIndex() == index;
+    }
+    return true;
+}
+
 }  // namespace
 
 AtSpiRequestGuard::AtSpiRequestGuard(QObject* parent) : QDBusVirtualObject(parent) {
@@ -319,8 +388,13 @@ bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
     if (!bridge) {
         return false;
     }
-    const auto refuse = [&message, &connection](const QString& why) {
-        connection.send(message.createErrorReply(QDBusError::InvalidArgs, why));
+    // Debian 12's libatspi (2.46) aborts its own process when a property Set is answered with an
+    // error (its set-property path treats any error reply as fatal), so a Set the window does
+    // not carry out is answered as done and changes nothing. Method calls keep their errors.
+    const bool propertySet = isPropertySet(message);
+    const auto refuse = [&message, &connection, propertySet](const QString& why) {
+        connection.send(propertySet ? message.createReply()
+                                    : message.createErrorReply(QDBusError::InvalidArgs, why));
         return true;
     };
     const auto called = target(message);
@@ -337,6 +411,9 @@ bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
         return refuse(QStringLiteral("a value is a finite double"));
     }
     QAccessibleInterface* object = interfaceAt(message.path());
+    if (propertySet && !(object && object->isValid())) {
+        return refuse(QStringLiteral("no such object"));
+    }
     if (changesSomething(interface, method) && object && object->isValid() &&
         object->state().disabled) {
         return refuse(QStringLiteral("the object is disabled"));
@@ -345,5 +422,19 @@ bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
         !offsetsFit(interface, method, message.arguments(), object)) {
         return refuse(QStringLiteral("offsets outside the text"));
     }
-    return bridge->handleMessage(message, connection);
+    // Qt 6.4's bridge takes Table requests for a table's cells too (they have a cell
+    // interface) and then reads the table interface they lack.
+    if (interface == tableInterface() &&
+        !(object && object->isValid() && object->tableInterface())) {
+        return refuse(QStringLiteral("no table"));
+    }
+    if (interface == tableInterface() && message.interface() != propertiesInterface() &&
+        !placesFit(method, message.arguments(), object)) {
+        return refuse(QStringLiteral("no such row, column or cell"));
+    }
+    if (bridge->handleMessage(message, connection)) {
+        return true;
+    }
+    // The bridge answers a Set it has no property for with an error: it changes nothing.
+    return propertySet && refuse(QStringLiteral("no such property"));
 }

@@ -3,9 +3,12 @@
 // bridge reads it. Qt 6.4's bridge reads the arguments a method should have without looking at
 // what came (a call without its arguments crashes the window), loops over whatever text range it
 // is given (a range of two billion characters hangs it) and pads text to any length it is told.
-// A request that does not fit is refused with an error and never reaches the bridge; every other
-// request goes on unchanged. Requests that act (an action, a focus grab, a value or text set) on
-// an object that is disabled are refused too, as the pointer and the keyboard are.
+// A request that does not fit is refused and never reaches the bridge; every other request goes
+// on unchanged. Requests that act (an action, a focus grab, a value or text set) on an object
+// that is disabled are refused too, as the pointer and the keyboard are. A refused method call is
+// answered with an error; a refused property Set (a value that is no number, an object that is
+// gone or behind a dialog, a property nobody has) is answered as done and changes nothing,
+// because Debian 12's libatspi aborts the client that gets an error for one.
 
 #include <QAccessible>
 #include <QDBusVirtualObject>

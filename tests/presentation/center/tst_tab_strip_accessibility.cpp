@@ -11,11 +11,13 @@
 #include "application/controllers/layout_controller.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "presentation/kit/accessible_announcer.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
+#include "presentation/widgets/center/tab_strip_texts.h"
 #include "support/accessibility_listener.h"
 #include "support/heard_events.h"
 #include "support/open_dialog.h"
@@ -92,6 +94,10 @@ private slots:
         const QString tab3 = QStringLiteral("Tab 3");
         QTest::newRow("activate") << QStringLiteral("activate") << int(QAccessible::Selection)
                                   << int(QAccessible::PageTab) << tab1 << QStringList{tab1, tab3};
+        // The tab that was active is heard losing it, for a client that keeps states.
+        QTest::newRow("activate, the tab that was active")
+            << QStringLiteral("activate") << int(QAccessible::SelectionRemove)
+            << int(QAccessible::PageTab) << tab3 << QStringList{tab1, tab3};
         QTest::newRow("rename") << QStringLiteral("rename") << int(QAccessible::NameChanged)
                                 << int(QAccessible::PageTab) << QStringLiteral("Docs")
                                 << QStringList{QStringLiteral("Docs")};
@@ -172,6 +178,10 @@ private slots:
         strip()->setFocus(Qt::TabFocusReason);
         // Qt speaks for the list widget after its focus-in handler; the tab comes after that.
         QTRY_VERIFY(focusedIs(2, QStringLiteral("Tab 3")));
+        // Then how many tabs there are, once, as a notification Orca 43 speaks as it appears.
+        QTRY_VERIFY(strip()->findChild<AccessibleAnnouncer*>());
+        QCOMPARE(strip()->findChild<AccessibleAnnouncer*>()->accessibleName(),
+                 TabStripTexts::tabCount(3));
 
         struct Step {
             int key;

@@ -342,7 +342,10 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(!dialog->isWindow());
         QCOMPARE(dialog->window(), &page());
-        QCOMPARE(QApplication::topLevelWidgets(), QWidgetList{&page()});
+        // The only window shown is the page (the menus, made once, wait hidden).
+        QWidgetList shown = QApplication::topLevelWidgets();
+        shown.removeIf([](const QWidget* widget) { return !widget->isVisible(); });
+        QCOMPARE(shown, QWidgetList{&page()});
         QCOMPARE(dialog->geometry(), page().rect());
     }
 

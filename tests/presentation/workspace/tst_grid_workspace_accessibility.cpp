@@ -45,7 +45,8 @@ private slots:
         workspace.controller.resizeItem(workspace.item(0).id, 1, 1, 2);
         Workspace::settle();
         QVERIFY(wasHeard(QAccessible::DescriptionChanged, QAccessible::ListItem, 0));
-        QVERIFY(wasHeard(QAccessible::LocationChanged, QAccessible::ListItem, 0));
+        // Not a location change: Qt 6.4's bridge drops it.
+        QVERIFY(!wasHeard(QAccessible::LocationChanged, QAccessible::ListItem, 0));
         QCOMPARE(lastOf(QAccessible::DescriptionChanged)->description,
                  QStringLiteral("列 1、行 1、幅 1、高さ 1"));
 
@@ -142,6 +143,31 @@ private slots:
                  QStringLiteral("列 4、行 3、幅 1、高さ 1"));
         for (const int index : {-1, 2, 3, 1 << 30}) {
             QVERIFY2(!list->child(index), qPrintable(QString::number(index)));
+        }
+
+        // The table's cells are the items, one a row in one column. A place without an item
+        // gives a cell that stands for nothing, never none: Qt 6.4's bridge uses what it gets.
+        QAccessibleTableInterface* table = list->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->columnCount(), 1);
+        QCOMPARE(table->cellAt(1, 0), second);
+        QCOMPARE(second->tableCellInterface()->rowIndex(), 1);
+        QCOMPARE(second->tableCellInterface()->columnIndex(), 0);
+        QList<int> selected;
+        for (int row = 0; row < 2; ++row) {
+            if (list->child(row)->state().selected) {
+                selected << row;
+            }
+        }
+        QCOMPARE(table->selectedRows(), selected);
+        const std::pair<int, int> nowhere[] = {{-1, 0}, {2, 0}, {0, 1}, {0, -1}, {1 << 30, 0}};
+        for (const auto& [row, column] : nowhere) {
+            QAccessibleInterface* cell = table->cellAt(row, column);
+            QVERIFY(cell);
+            QVERIFY(!cell->isValid());
+            QVERIFY(cell->tableCellInterface());
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), -1);
         }
     }
 };

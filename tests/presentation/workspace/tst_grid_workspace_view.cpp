@@ -659,7 +659,11 @@ void TestGridWorkspaceView::interfaceComesFromTheFactory() {
     GridWorkspaceView view(scope);
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&view);
     QVERIFY(shown);
-    QCOMPARE(shown->role(), QAccessible::List);
+    // A table of one column, one row an item: Orca 43 counts it by its rows.
+    QCOMPARE(shown->role(), QAccessible::Table);
+    QVERIFY(shown->tableInterface());
+    QCOMPARE(shown->tableInterface()->rowCount(), 1);
+    QCOMPARE(shown->tableInterface()->columnCount(), 1);
     QCOMPARE(shown->childCount(), 1);
     QCOMPARE(shown->child(0)->role(), QAccessible::ListItem);
     QCOMPARE(shown->child(0)->text(QAccessible::Name), QStringLiteral("Item 1"));

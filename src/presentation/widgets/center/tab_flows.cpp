@@ -46,6 +46,15 @@ TabFlows::TabFlows(QWidget* context) : QObject(context), context_(context) {
         addMenuAction(TabStripTexts::saveWorkspace(), &TabFlows::saveMenuTab),
         addMenuAction(TabStripTexts::duplicateTab(), &TabFlows::duplicateMenuTab),
     };
+    // One menu for every opening, like its entries. Qt 6.4 keeps the accessible interface of a
+    // menu entry per action (getOrCreateMenu in qaccessiblemenu.cpp) with the menu it was first
+    // asked through as its owner, and answers as invalid once that menu is gone: a menu made anew
+    // for each opening over the same actions shows its entries to assistive technology the first
+    // time only.
+    menu_ = new QMenu(context_);
+    menu_->setObjectName(QStringLiteral("tabContextMenu"));
+    // Dismissing the menu triggers nothing, so nothing follows.
+    menu_->addActions(menuActions_);
 }
 
 QAction* TabFlows::addMenuAction(const QString& text, void (TabFlows::*run)()) {
@@ -81,13 +90,8 @@ void TabFlows::duplicateMenuTab() {
 void TabFlows::showContextMenu(const TabModelPtr& tab, const TabList& snapshot, QPoint globalPos) {
     menuTab_ = tab;
     menuSnapshot_ = snapshot;
-    auto* menu = new QMenu(context_);
-    menu->setObjectName(QStringLiteral("tabContextMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Dismissing the menu triggers nothing, so nothing follows.
-    menu->addActions(menuActions_);
-    menu->ensurePolished();
-    menu->popup(menuPosition(context_->window(), menu->sizeHint(), globalPos));
+    menu_->ensurePolished();
+    menu_->popup(menuPosition(context_->window(), menu_->sizeHint(), globalPos));
 }
 
 void TabFlows::showRenameDialog(const TabModelPtr& tab) {

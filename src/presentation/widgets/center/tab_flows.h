@@ -8,10 +8,11 @@
 #include "domain/models/tab_model.h"
 
 class QAction;
+class QMenu;
 class QWidget;
 
-// Owned by the strip: when the strip goes away, an answer still to come is dropped. The menu's
-// entries are actions made once; each acts on the tab that was right-clicked and is never
+// Owned by the strip: when the strip goes away, an answer still to come is dropped. The menu and
+// its entries are made once; each entry acts on the tab that was right-clicked and is never
 // disabled (the window's own keys for the same commands act on the active tab instead).
 class TabFlows : public QObject {
     Q_OBJECT
@@ -41,6 +42,7 @@ private:
     QWidget* context_;
     // The menu's entries, in menu order.
     QList<QAction*> menuActions_;
+    QMenu* menu_ = nullptr;
     // What the open menu acts on: the tab and the list as the strip showed them at the press.
     TabModelPtr menuTab_;
     TabList menuSnapshot_;

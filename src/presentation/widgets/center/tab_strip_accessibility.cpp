@@ -9,9 +9,11 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QScrollBar>
 #include <QSet>
 #include <QWidget>
 
+#include "presentation/kit/accessible_announcer.h"
 #include "presentation/kit/accessible_events.h"
 #include "presentation/kit/virtual_accessible_child.h"
 #include "presentation/kit/virtual_accessible_children.h"
@@ -274,7 +276,24 @@ QAccessibleInterface* tabStripFactory(const QString& className, QObject* object)
     if (object && object->isWidgetType() && className == QLatin1String("TabStrip")) {
         return new TabStripInterface(static_cast<TabStrip*>(object));
     }
+    // The strip's scroll bar is no child a client can reach (the strip's children are its tabs)
+    // and says nothing the focused tab does not; as Qt's scroll bar it would send a value change
+    // on every switch that scrolls the row, and Orca 43 asks about each event it gets. Without
+    // a value interface Qt 6.4's bridge sends nothing for it (atspiadaptor.cpp, ValueChanged).
+    // The strip has one scroll bar of its own, made with it.
+    auto* bar = qobject_cast<QScrollBar*>(object);
+    if (bar && qobject_cast<TabStrip*>(bar->parentWidget())) {
+        return new QAccessibleWidget(bar, QAccessible::ScrollBar);
+    }
     return nullptr;
+}
+
+// What tells a screen reader how many tabs there are: Orca 43 says nothing of a page tab list
+// the focus enters (formatting.py has no speech for its role) and speaks a notification that
+// appears. Made on first use, while a listener hears it.
+AccessibleAnnouncer& announcerOf(TabStrip& strip) {
+    auto* announcer = strip.findChild<AccessibleAnnouncer*>(QString(), Qt::FindDirectChildrenOnly);
+    return announcer ? *announcer : *new AccessibleAnnouncer(&strip);
 }
 
 }  // namespace
@@ -352,18 +371,16 @@ void activeChanged(TabStrip& strip, const QString& previousActive) {
     if (!iface) {
         return;
     }
-    QAccessible::State selected;
-    selected.selected = true;
+    // Qt 6.4's bridge says "selected" for a selection event only (a state change event of the
+    // selected state it drops): one for the tab that lost it, so a client that keeps states hears
+    // it, and one for the tab that has it now.
     if (PageTabInterface* was = iface->existing(previousActive)) {
-        QAccessibleStateChangeEvent event(was, selected);
-        send(event);
+        send(was, QAccessible::SelectionRemove);
     }
     PageTabInterface* now = iface->tabInterface(iface->chips().indexOf(strip.activeTabId()));
     if (!now) {
         return;
     }
-    QAccessibleStateChangeEvent event(now, selected);
-    send(event);
     send(now, QAccessible::Selection);
 }
 
@@ -377,8 +394,22 @@ void focusMoved(TabStrip& strip) {
 
 void focusEntered(TabStrip& strip) {
     AccessibleEvents::sendFocusSoon(&strip, [](QWidget* widget) -> QAccessibleInterface* {
-        TabStripInterface* iface = listening(*static_cast<TabStrip*>(widget));
-        return iface ? iface->focusChild() : nullptr;
+        auto* shown = static_cast<TabStrip*>(widget);
+        TabStripInterface* iface = listening(*shown);
+        if (!iface) {
+            return nullptr;
+        }
+        // After the tab the focus is on, as the next thing said.
+        const qsizetype count = static_cast<qsizetype>(iface->chips().tabs()->size());
+        QMetaObject::invokeMethod(
+            shown,
+            [shown, count] {
+                if (shown->hasFocus()) {
+                    announcerOf(*shown).announce(TabStripTexts::tabCount(count));
+                }
+            },
+            Qt::QueuedConnection);
+        return iface->focusChild();
     });
 }
 

@@ -10,6 +10,10 @@ namespace TabStripTexts {
 inline QString strip() {
     return QStringLiteral("タブ");
 }
+// How many tabs there are, said once as the keyboard enters the strip.
+inline QString tabCount(qsizetype count) {
+    return QStringLiteral("タブ %1 個").arg(count);
+}
 
 // The commands on one tab: the menu's entries, the window's keys and the close icon.
 inline QString closeTab() {

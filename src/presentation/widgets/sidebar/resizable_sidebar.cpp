@@ -54,6 +54,14 @@ ResizableSidebar::ResizableSidebar(SidebarSide side, QWidget* parent)
         connect(action, &QAction::triggered, this, [this, type]() { emit addRequested(type); });
         addActions_.append(action);
     }
+    // One menu for every opening, like its entries: Qt 6.4 keeps an entry's accessible interface
+    // per action, owned by the menu it was first asked through (getOrCreateMenu in
+    // qaccessiblemenu.cpp), and a menu made anew over the same actions would show no entries to
+    // assistive technology after the first one is gone.
+    addMenu_ = new QMenu(this);
+    addMenu_->setObjectName(QStringLiteral("addMenu"));
+    // Twelve entries: the theme gives this menu compact rows instead of the usual 48 px ones.
+    addMenu_->addActions(addActions_);
 
     animation_ = new QVariantAnimation(this);
     animation_->setDuration(kAnimationMs);
@@ -169,6 +177,8 @@ void ResizableSidebar::disposeExpanded() {
     if (!expanded_) {
         return;
     }
+    // The add menu opens from the header: it closes with it.
+    addMenu_->hide();
     // The panel list goes at once, taking its edit state with it; going first, its editor
     // cannot commit when hiding the sidebar takes its focus away.
     delete panel_;
@@ -213,13 +223,9 @@ QWidget* ResizableSidebar::buildHeader(QWidget* parent) {
 }
 
 void ResizableSidebar::openAddMenu(QToolButton* button) {
-    auto* menu = new QMenu(button);
-    menu->setObjectName(QStringLiteral("addMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Twelve entries: the theme gives this menu compact rows instead of the usual 48 px ones.
-    menu->addActions(addActions_);
-    const int x = side_ == SidebarSide::left ? 0 : button->width() - menu->sizeHint().width();
-    menu->popup(button->mapToGlobal(QPoint(x, button->height())));
+    addMenu_->ensurePolished();
+    const int x = side_ == SidebarSide::left ? 0 : button->width() - addMenu_->sizeHint().width();
+    addMenu_->popup(button->mapToGlobal(QPoint(x, button->height())));
 }
 
 void ResizableSidebar::animateTo(double width) {

@@ -8,6 +8,7 @@
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "presentation/widgets/sidebar/sidebar_side.h"
 
+class QMenu;
 class QToolButton;
 class QVariantAnimation;
 class SidebarResizeHandle;
@@ -82,8 +83,9 @@ private:
     // The header's controls in the order they stand, left to right.
     QPointer<QWidget> firstHeaderControl_;
     QPointer<QWidget> lastHeaderControl_;
-    // The add menu's entries, made once, in menu order.
+    // The add menu and its entries, made once, in menu order.
     QList<QAction*> addActions_;
+    QMenu* addMenu_ = nullptr;
     QVariantAnimation* animation_ = nullptr;
     // The panel area's width on screen, which trails config_.width while animating.
     double shownWidth_ = 0;

@@ -1,5 +1,17 @@
-// The accessible interfaces of the grid (the list, its items, the out-of-view badge), their
-// factory, and the events that tell listeners what a rebuild changed.
+// The accessible interfaces of the grid (the table of its items, the items, the out-of-view
+// badge), their factory, and the events that tell listeners what a rebuild changed.
+//
+// Why a table of one column rather than a list: Orca 43 says how many items a list holds by
+// reading the role of every child (speech_generator.py, _generateNumberOfChildren, for the list
+// and list-box roles), and its braille looks for the focused child depth first unless the list
+// offers a Selection interface (braille_generator.py, focusedItem), which Qt 6.4's bridge does
+// not serve; Qt 6.4's bridge keeps no child cache and these items are made on request, so every
+// entry into a grid of 10,000 items cost some 20,000 requests. A container with Qt's table
+// interface gets the AT-SPI Table interface and the manages-descendants state from the bridge,
+// and Orca 43 says its size by rows and columns (generator.py, _generateTable, "table with N
+// rows 1 column") without walking it. The items stay list items, one a row, each still a child
+// at its index, so a client that reads the tree finds every item in order with the same role,
+// name, description and states.
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 
 #include <QAccessible>
@@ -42,11 +54,31 @@ const GridWorkspaceView* viewOf(const VirtualAccessibleChild& part) {
     return static_cast<const GridWorkspaceView*>(part.owner());
 }
 
-// One docked item: named by its title, described by where it stands, selected while active.
-class GridItemAccessible : public VirtualAccessibleChild {
+// One docked item: named by its title, described by where it stands, selected while active;
+// the table's cell in its row.
+class GridItemAccessible : public VirtualAccessibleChild, public QAccessibleTableCellInterface {
 public:
     GridItemAccessible(GridWorkspaceView* view, const QString& id, qsizetype hint)
         : VirtualAccessibleChild(view, id), hint_(hint) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override {
+        const GridWorkspaceView* view = viewOf(*this);
+        const qsizetype at = index();
+        return view && at >= 0 && GridWorkspaceCards(*view).isCardActive(at);
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return index() >= 0 ? 0 : -1; }
+    int rowIndex() const override { return static_cast<int>(index()); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
 
     // Where the item stands in the view's list now, or -1 once it has gone.
     qsizetype index() const {
@@ -154,16 +186,110 @@ private:
     }
 };
 
-// The view: a list of its items, then the badge while it is shown. Item interfaces are made on
-// the first request and kept until their item goes or the view does.
-class GridWorkspaceAccessible : public QAccessibleWidget {
+// What a cell look-up answers for a place that holds no item. Qt 6.4's bridge uses the cell it is
+// given without looking (GetRowColumnExtentsAtIndex, GetRowExtentAt, GetColumnExtentAt,
+// GetRowHeader and IsSelected read cellAt(row, column)->tableCellInterface()), so a look-up never
+// comes back empty: it gives this, which stands for nothing, answers as invalid and lies in no
+// row or column.
+class NoCellAccessible : public VirtualAccessibleChild, public QAccessibleTableCellInterface {
 public:
-    explicit GridWorkspaceAccessible(GridWorkspaceView* view)
-        : QAccessibleWidget(view, QAccessible::List), badge_(new OutOfViewAccessible(view)) {
-        badgeId_ = QAccessible::registerAccessibleInterface(badge_);
+    explicit NoCellAccessible(GridWorkspaceView* view)
+        : VirtualAccessibleChild(view, QStringLiteral("noCell")) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+    bool isPresent() const override { return false; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QRect rect() const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invalid = true;
+        state.invisible = true;
+        return state;
     }
 
-    ~GridWorkspaceAccessible() override { QAccessible::deleteAccessibleInterface(badgeId_); }
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return -1; }
+    int rowIndex() const override { return -1; }
+    int columnExtent() const override { return 0; }
+    int rowExtent() const override { return 0; }
+    QAccessibleInterface* table() const override { return nullptr; }
+};
+
+// The view: a table of one column whose rows are its items, then the badge while it is shown
+// (the badge is a child, not a cell). Item interfaces are made on the first request and kept
+// until their item goes or the view does.
+class GridWorkspaceAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit GridWorkspaceAccessible(GridWorkspaceView* view)
+        : QAccessibleWidget(view, QAccessible::Table),
+          badge_(new OutOfViewAccessible(view)),
+          noCell_(new NoCellAccessible(view)) {
+        badgeId_ = QAccessible::registerAccessibleInterface(badge_);
+        noCellId_ = QAccessible::registerAccessibleInterface(noCell_);
+    }
+
+    ~GridWorkspaceAccessible() override {
+        QAccessible::deleteAccessibleInterface(badgeId_);
+        QAccessible::deleteAccessibleInterface(noCellId_);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TableInterface) {
+            return static_cast<QAccessibleTableInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // ---- the table: one column, one row per item
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override {
+        QAccessibleInterface* cell = column == 0 ? item(row) : nullptr;
+        return cell ? cell : noCell_;
+    }
+    int selectedCellCount() const override { return selectedRowCount(); }
+    QList<QAccessibleInterface*> selectedCells() const override {
+        QList<QAccessibleInterface*> cells;
+        for (const int row : selectedRows()) {
+            cells.append(item(row));
+        }
+        return cells;
+    }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return static_cast<int>(cards().cardCount()); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override {
+        const GridWorkspaceCards cards = this->cards();
+        QList<int> rows;
+        for (qsizetype at = 0; at < cards.cardCount(); ++at) {
+            if (cards.isCardActive(at)) {
+                rows.append(static_cast<int>(at));
+            }
+        }
+        return rows;
+    }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override { return cards().isCardActive(row); }
+    // Which item is active is the grid's own choice, made by the pointer and the keys.
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+    // ---- the children: the items in order, then the badge
 
     int childCount() const override {
         const GridWorkspaceCards cards = this->cards();
@@ -233,7 +359,9 @@ private:
 
     mutable VirtualAccessibleChildren items_;
     OutOfViewAccessible* badge_;
+    NoCellAccessible* noCell_;
     QAccessible::Id badgeId_ = 0;
+    QAccessible::Id noCellId_ = 0;
 };
 
 QAccessibleInterface* workspaceAccessibleFactory(const QString&, QObject* object) {
@@ -291,13 +419,15 @@ void itemChanged(GridWorkspaceView& view, qsizetype index, bool moved, bool rena
         return;  // no listener has seen this item yet: it reads it fresh when it does
     }
     if (moved) {
-        send(item, QAccessible::LocationChanged);
+        // No location change: Qt 6.4's bridge drops it (atspiadaptor.cpp, LocationChanged). The
+        // description change carries no text, and Orca 43 cannot speak it, but it is what tells
+        // a client that keeps descriptions (libatspi does) to read this one again.
         send(item, QAccessible::DescriptionChanged);
-        // The description says where the item stands and how big it is. Qt 6.4's bridge sends
-        // its change without the new text, which Orca 43 cannot speak, so the focused item's
-        // new place is also announced.
-        if (view.hasFocus() && GridWorkspaceCards(view).isCardActive(index)) {
-            GridWorkspaceCards(view).announcer().announce(item->text(QAccessible::Description));
+        // So the focused item's new place is announced, as a key moves it. A card the pointer
+        // drags is not: each step would be a sentence, and each sentence a round of requests.
+        const GridWorkspaceCards cards(view);
+        if (view.hasFocus() && cards.isCardActive(index) && !cards.isPointerHolding()) {
+            cards.announcer().announce(item->text(QAccessible::Description));
         }
     }
     if (renamed) {

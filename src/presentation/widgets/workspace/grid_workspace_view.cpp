@@ -585,6 +585,10 @@ AccessibleAnnouncer& GridWorkspaceCards::announcer() const {
     return *view_.announcer_;
 }
 
+bool GridWorkspaceCards::isPointerHolding() const {
+    return view_.gesture_->pressedIndex().has_value();
+}
+
 qint64 GridWorkspaceCards::gridCacheKey() const {
     return view_.gridPixmap_.cacheKey();
 }

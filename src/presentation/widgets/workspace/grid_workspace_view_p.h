@@ -44,6 +44,8 @@ public:
     bool showsFocusRing() const;
     // What tells a screen reader of changes no focus change tells.
     AccessibleAnnouncer& announcer() const;
+    // Whether the pointer holds a card: pressed on it, and dragging it once it has moved.
+    bool isPointerHolding() const;
     // Identifies the cached drawing of the grid lines: it changes when the lines are drawn again.
     qint64 gridCacheKey() const;
 
