@@ -106,6 +106,26 @@ def changed_pixels(before, after, top, height):
         raise CheckFailed(f"compare: {compare.stderr}") from None
 
 
+def median_start(argv, env, display, cwd=None, runs=3):
+    """The median time from a start to a mapped window, each closed as a window manager closes
+    it."""
+    times = []
+    for _ in range(runs):
+        started = time.monotonic()
+        app = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT)
+        window = find_window(env, 60)
+        if window is None:
+            app.kill()
+            output = app.communicate(timeout=30)[0].decode(errors="replace")
+            raise CheckFailed(f"{argv[-1]} mapped no window\n{output}")
+        times.append(time.monotonic() - started)
+        time.sleep(0.5)
+        _send_delete_window(display.name, window)
+        app.communicate(timeout=30)
+    return sorted(times)[len(times) // 2]
+
+
 def check_zip(folder, work, linux_binary, dpi):
     archive = folder + ".zip"
     unpacked = os.path.join(work, "unpacked")
@@ -162,43 +182,15 @@ def check_zip(folder, work, linux_binary, dpi):
             raise CheckFailed(f"the program exited with {status}\n{output}")
         log("closed by the window manager's request, exit status 0")
 
-        # A second start, as a user's every start after the first.
-        warm = []
-        for _ in range(3):
-            started = time.monotonic()
-            app = subprocess.Popen(["wine", program], cwd=os.path.dirname(program), env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            window = find_window(env, 60)
-            if window is None:
-                app.kill()
-                raise CheckFailed("no window on a second start")
-            warm.append(time.monotonic() - started)
-            time.sleep(0.5)
-            _send_delete_window(display.name, window)
-            app.wait(30)
-        warm.sort()
-        log(f"start to a mapped window under Wine: {warm[1]:.2f} s (median of 3 warm starts)")
+        # The starts after the first, as a user's every start after the first.
+        warm = median_start(["wine", program], env, display, os.path.dirname(program))
+        log(f"start to a mapped window under Wine: {warm:.2f} s (median of 3 warm starts)")
         subprocess.run(["wineserver", "-k"], env=env, timeout=60)
 
         if linux_binary:
-            times = []
-            linux_env = {k: v for k, v in os.environ.items()}
-            linux_env.update(DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
-            for _ in range(3):
-                started = time.monotonic()
-                linux_app = subprocess.Popen([os.path.abspath(linux_binary)], env=linux_env,
-                                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-                window = find_window(linux_env, 60)
-                if window is None:
-                    linux_app.kill()
-                    output = linux_app.communicate(timeout=30)[0].decode(errors="replace")
-                    raise CheckFailed(f"the Linux build mapped no window\n{output}")
-                times.append(time.monotonic() - started)
-                time.sleep(0.5)
-                _send_delete_window(display.name, window)
-                linux_app.wait(30)
-            times.sort()
-            log(f"start to a mapped window of the Linux build on X11: {times[1]:.2f} s "
+            linux_env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
+            linux = median_start([os.path.abspath(linux_binary)], linux_env, display)
+            log(f"start to a mapped window of the Linux build on X11: {linux:.2f} s "
                 f"(median of 3)")
     finally:
         display.stop()
