@@ -29,6 +29,9 @@ wineboot -i >/dev/null 2>&1 || { echo "run_windows_tests: Wine could not boot a 
 echo "run_windows_tests: Wine prefix ready in $((SECONDS - started)) s"
 unset WINEPREFIX
 
+# Each suite's own platform comes from CTest (the widget suites' offscreen); one set for the whole
+# run, as scripts/test.sh sets it for Linux, would reach the suites without a GUI too.
+unset QT_QPA_PLATFORM
 started=$SECONDS
 ctest --test-dir "$build_dir" --output-on-failure --timeout 600 --parallel 2
 echo "run_windows_tests: the suites under Wine took $((SECONDS - started)) s"
