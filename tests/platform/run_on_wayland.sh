@@ -5,8 +5,12 @@ set -euo pipefail
 
 # libxkbcommon-x11 hands strndup() names that are not NUL-terminated, which is allowed but which
 # AddressSanitizer's strict string checks report; the sanitizer build keeps every other check.
+# In the sanitizer build, no hardware buffer integration: Mesa's EGL, which the default one
+# loads, keeps a block from its one-time set-up and is unloaded at exit, so LeakSanitizer reports
+# it with no module to name or suppress. Widgets draw into shared memory either way.
 if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS="${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}"
+    export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 fi
 
 runtime="$(mktemp -d)"

@@ -179,9 +179,11 @@ private slots:
         // Qt speaks for the list widget after its focus-in handler; the tab comes after that.
         QTRY_VERIFY(focusedIs(2, QStringLiteral("Tab 3")));
         // Then how many tabs there are, once, as a notification Orca 43 speaks as it appears.
+        // (An entry the window's activation made before may have been said first: the last word
+        // is this entry's.)
         QTRY_VERIFY(strip()->findChild<AccessibleAnnouncer*>());
-        QCOMPARE(strip()->findChild<AccessibleAnnouncer*>()->accessibleName(),
-                 TabStripTexts::tabCount(3));
+        QTRY_COMPARE(strip()->findChild<AccessibleAnnouncer*>()->accessibleName(),
+                     TabStripTexts::tabCount(3));
 
         struct Step {
             int key;
