@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "domain/models/docked_item.h"
-#include "domain/models/grid_spec.h"
+#include "domain/models/grid_cell_size.h"
 
 struct WorkspaceState;
 using WorkspaceStatePtr = std::shared_ptr<const WorkspaceState>;

@@ -28,7 +28,7 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
-#include "domain/models/grid_spec.h"
+#include "domain/models/grid_cell_size.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_page.h"
