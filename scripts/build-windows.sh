@@ -50,7 +50,7 @@ install_packages() {
     scripts/setup.sh
     local packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
         mingw-w64-x86-64-dev wine wine64 nsis zip unzip dpkg-dev ninja-build cmake xvfb xauth
-        xdotool x11-utils imagemagick)
+        xdotool x11-utils imagemagick librsvg2-bin)
     local missing=() package
     for package in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
