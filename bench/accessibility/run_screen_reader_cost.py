@@ -13,8 +13,10 @@ Each set-up has an Xvfb of its own (the display chosen by Xvfb) and runs the pro
 every benchmark repeated; the table gives the median over the repetitions of the CPU time per step
 and the ratios to set-up a, with the queued calls per step (with a client, about its requests: Qt's
 D-Bus thread hands each to the bridge as one); --size takes several sizes, each measured in turn.
-Orca runs as the accessibility tests run it (desktop_session.py: its own
-home and preferences, no speech server, every utterance in its debug file); --keep keeps each
+Orca runs as a user runs it, without a debug file (desktop_session.py: its own home and
+preferences, no speech server, every utterance in its speech log); with --orca-debug it writes its
+debug file as in the speech tests, whose descriptions of every event cost the window requests a
+user's Orca never sends. --keep keeps each
 set-up's folder (Orca's debug file, the program's output) for a look at what Orca asked and said.
 With --requests N, set-up b first measures what each kind of request that Orca sends costs the
 application (request_costs.py: N of each to the root, a tab and an item), before the benchmarks.
@@ -89,7 +91,7 @@ def _wait_for(probe, timeout, what, process):
 
 
 def run_setup(setup, binary, folder, repetitions, quiet_ms, size, extra, monitor=False,
-              profile=False, requests=0):
+              profile=False, requests=0, orca_debug=False):
     """Runs the program in one set-up; returns its JSON report and the load averages seen.
     With `monitor`, every message on the accessibility bus while the benchmarks run goes into
     a11y-bus.txt; with `profile`, perf samples the program then into perf.data."""
@@ -99,7 +101,8 @@ def run_setup(setup, binary, folder, repetitions, quiet_ms, size, extra, monitor
         a11y_bus = env.pop("FM_COST_A11Y_BUS", None)
         reader = None
         if setup == "c":
-            reader = desktop_session.ScreenReader(processes, env, folder, timeout=120)
+            reader = desktop_session.ScreenReader(processes, env, folder, timeout=120,
+                                                  debug=orca_debug)
         shown = os.path.join(folder, "shown")
         go = os.path.join(folder, "go")
         report = os.path.join(folder, "report.json")
@@ -171,6 +174,9 @@ def main():
                         help="sample the program with perf while it measures (with --keep)")
     parser.add_argument("--requests", type=int, default=0,
                         help="in set-up b, first measure each kind of request N times")
+    parser.add_argument("--orca-debug", action="store_true",
+                        help="run Orca with its debug file, as the speech tests do, instead of "
+                             "as a user runs it")
     args, extra = parser.parse_known_args()
     binary = os.path.join(os.path.abspath(args.build), "bench", "accessibility",
                           "screen_reader_cost_benchmarks")
@@ -192,7 +198,7 @@ def measure_size(args, binary, size, extra):
         try:
             report, loads = run_setup(setup, binary, folder, args.repetitions, args.quiet_ms,
                                       size, extra, args.monitor, args.perf,
-                                      args.requests if setup == "b" else 0)
+                                      args.requests if setup == "b" else 0, args.orca_debug)
         finally:
             if not args.keep:
                 shutil.rmtree(folder, ignore_errors=True)

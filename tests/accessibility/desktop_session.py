@@ -198,16 +198,27 @@ class _Bus:
 # the launcher refuses to start while any Orca of the same user runs, on whatever bus (every test
 # session has buses of its own); it renames its process "orca", which another session's
 # `orca --replace` kills by that name; and Orca writes its debug file through a block buffer, which
-# would hold utterances back from a reader for many events.
+# would hold utterances back from a reader for many events. With `--speech-log FILE` (ours, taken
+# off the arguments before Orca reads them) every utterance also goes, a line each as it is spoken,
+# into FILE through the "speech" log that Orca keeps for its own regression tests (logger.py,
+# speech.py): so Orca can run as a user runs it, without its debug output, and still be heard.
 _ORCA_LAUNCHER = r"""
-import builtins, sys
+import builtins, logging, sys
+arguments = sys.argv[1:]
+if "--speech-log" in arguments:
+    at = arguments.index("--speech-log")
+    handler = logging.FileHandler(arguments[at + 1], mode="w", encoding="utf-8")
+    handler.setFormatter(logging.Formatter("%(asctime)s - %(message)s"))
+    logging.getLogger("speech").addHandler(handler)
+    logging.getLogger("speech").setLevel(logging.INFO)
+    del arguments[at:at + 2]
 launcher = {"__name__": "orca_launcher", "__file__": "/usr/bin/orca"}
 with open("/usr/bin/orca", encoding="utf-8") as source:
     exec(compile(source.read(), "/usr/bin/orca", "exec"), launcher)
 launcher["otherOrcas"] = lambda: []
 launcher["setProcessName"] = lambda name: False
 launcher["open"] = lambda *args, **kwargs: builtins.open(*args, buffering=1, **kwargs)
-sys.argv = ["orca"] + sys.argv[1:]
+sys.argv = ["orca"] + arguments
 sys.exit(launcher["main"]())
 """
 
@@ -224,23 +235,35 @@ class ScreenReader:
     accessibility bus through the session bus, as the application does.
     """
 
-    def __init__(self, processes, env, folder, timeout=40.0):
+    def __init__(self, processes, env, folder, timeout=40.0, debug=True):
+        """With `debug` (the tests), Orca writes its whole debug output, utterances included,
+        into its debug file. Without it Orca runs as a user runs it, without a debug file, whose
+        output costs the application many requests of its own (Orca describes each event's
+        source, its path of indices, relations, actions and attributes there); only its
+        utterances are written, into the speech log, read here the same way."""
         home = os.path.join(folder, "orca-home")
         for sub in ("", "config", "data", "cache"):
             os.makedirs(os.path.join(home, sub), exist_ok=True)
-        self.debug_file = os.path.join(folder, "orca-debug.txt")
         orca_env = dict(env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                         XDG_DATA_HOME=os.path.join(home, "data"),
                         XDG_CACHE_HOME=os.path.join(home, "cache"), GSETTINGS_BACKEND="memory",
                         SPEECHD_ADDRESS="unix_socket:" + os.path.join(folder, "no-speechd.sock"),
                         SPEECHD_CMD="/bin/false")
+        if debug:
+            self.debug_file = os.path.join(folder, "orca-debug.txt")
+            output = ["--debug-file", self.debug_file]
+            # Its main loop runs, with every listener registered, once it says so.
+            started = "ORCA: Startup complete notification made"
+        else:
+            self.debug_file = os.path.join(folder, "orca-speech.txt")
+            output = ["--speech-log", self.debug_file]
+            # Said as Orca finishes starting, just before its main loop runs.
+            started = "SPEECH OUTPUT: 'Screen reader on.'"
         self.process = processes.spawn(
-            ["/usr/bin/python3", "-c", _ORCA_LAUNCHER, "--debug-file", self.debug_file,
+            ["/usr/bin/python3", "-c", _ORCA_LAUNCHER, *output,
              "--user-prefs", os.path.join(home, "data", "orca")], orca_env, "orca.log")
         self.folder, self.position = folder, 0
-        # Its main loop runs, with every listener registered, once it says so.
-        self._wait(lambda: "ORCA: Startup complete notification made" in self._read_all(),
-                   timeout, "Orca to start")
+        self._wait(lambda: started in self._read_all(), timeout, "Orca to start")
         self.position = os.path.getsize(self.debug_file)
 
     def _read_all(self):
