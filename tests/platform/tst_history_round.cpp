@@ -18,7 +18,7 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "presentation/accessibility/text_field_accessibility.h"
 #include "presentation/kit/material_dialog.h"
-#include "presentation/kit/text_field_accessibility.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <QAccessible>
 
-#include "presentation/pages/scroll_area_accessible.h"
+#include "presentation/accessibility/scroll_area_accessible.h"
 #ifdef FM_GUARD_ATSPI_REQUESTS
-#include "presentation/pages/atspi_request_guard.h"
+#include "presentation/accessibility/atspi_request_guard.h"
 #endif
 #include "presentation/kit/material_dialog_accessibility.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"

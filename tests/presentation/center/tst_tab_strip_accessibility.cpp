@@ -11,7 +11,7 @@
 #include "application/controllers/layout_controller.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"

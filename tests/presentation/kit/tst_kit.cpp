@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "presentation/accessibility/text_field_accessibility.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/kit/material_dialog_accessibility.h"
-#include "presentation/kit/text_field_accessibility.h"
 #include "presentation/theme/theme.h"
 #include "support/open_dialog.h"
 class TstKit : public QObject {

@@ -13,8 +13,8 @@
 #include <limits>
 #include <memory>
 
+#include "presentation/accessibility/scroll_area_accessible.h"
 #include "presentation/pages/accessible_factories.h"
-#include "presentation/pages/scroll_area_accessible.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <QSet>
 #include <QWidget>
 
-#include "presentation/kit/accessible_announcer.h"
-#include "presentation/kit/accessible_events.h"
-#include "presentation/kit/virtual_accessible_child.h"
-#include "presentation/kit/virtual_accessible_children.h"
+#include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/accessibility/accessible_events.h"
+#include "presentation/accessibility/virtual_accessible_child.h"
+#include "presentation/accessibility/virtual_accessible_children.h"
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"

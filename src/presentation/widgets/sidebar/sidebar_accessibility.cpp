@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "presentation/kit/text_field_accessibility.h"
+#include "presentation/accessibility/text_field_accessibility.h"
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"

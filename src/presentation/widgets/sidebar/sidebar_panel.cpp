@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "presentation/kit/accessible_announcer.h"
-#include "presentation/kit/accessible_events.h"
+#include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/accessibility/accessible_events.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/theme/theme.h"

@@ -16,7 +16,7 @@
 #include "application/providers/workspace_provider.h"
 #include "domain/models/cell_arithmetic.h"
 #include "domain/models/grid_cell_size.h"
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"

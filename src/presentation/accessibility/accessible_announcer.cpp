@@ -1,6 +1,6 @@
 // Tells a screen reader about a change that no focus change tells it: the object that has the
 // focus stays the same, but where it stands or what it shows has changed.
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

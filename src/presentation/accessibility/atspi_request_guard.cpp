@@ -1,7 +1,7 @@
 // Checks every request an assistive client sends through the AT-SPI bus before the toolkit's
 // bridge reads it: its arguments must be the ones the method takes, and text ranges and
 // positions must lie within the text.
-#include "presentation/pages/atspi_request_guard.h"
+#include "presentation/accessibility/atspi_request_guard.h"
 
 #include <QAccessibleInterface>
 #include <QCoreApplication>

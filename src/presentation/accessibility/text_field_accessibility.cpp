@@ -1,4 +1,4 @@
-#include "presentation/kit/text_field_accessibility.h"
+#include "presentation/accessibility/text_field_accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
