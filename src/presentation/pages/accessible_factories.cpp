@@ -8,7 +8,7 @@
 #ifdef FM_GUARD_ATSPI_REQUESTS
 #include "presentation/accessibility/atspi_request_guard.h"
 #endif
-#include "presentation/kit/material_dialog_accessibility.h"
+#include "presentation/accessibility/overlay_dialog_accessibility.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
@@ -30,7 +30,7 @@ void installToolkitDefences() {
 }  // namespace
 
 void installAccessibleFactories() {
-    installMaterialDialogAccessibility();
+    installOverlayDialogAccessibility();
     installTabStripAccessibility();
     installSidebarAccessibility();
     installGridWorkspaceAccessibility();

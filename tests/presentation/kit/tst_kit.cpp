@@ -10,11 +10,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "presentation/accessibility/overlay_dialog_accessibility.h"
 #include "presentation/accessibility/text_field_accessibility.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/kit/material_dialog.h"
-#include "presentation/kit/material_dialog_accessibility.h"
 #include "presentation/theme/theme.h"
 #include "support/open_dialog.h"
 class TstKit : public QObject {
@@ -22,7 +22,7 @@ class TstKit : public QObject {
 
 private slots:
     void initTestCase() {
-        installMaterialDialogAccessibility();
+        installOverlayDialogAccessibility();
         installTextFieldAccessibility();
         Theme::apply(*qApp);
         FocusRing::install();
