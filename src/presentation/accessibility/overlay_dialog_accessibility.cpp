@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QLayout>
 
-#include "presentation/accessibility/text_field_accessibility.h"
-
 namespace {
 
 // A screen reader that enters a dialog says its name, its role and then its loose labels, but only
@@ -56,12 +54,6 @@ QAccessibleInterface* dialogFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-void installOverlayDialogAccessibility() {
-    // A dialog's fields, too.
-    installTextFieldAccessibility();
-    static const bool installed = []() {
-        QAccessible::installFactory(dialogFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+QAccessible::InterfaceFactory overlayDialogAccessibleFactory() {
+    return dialogFactory;
 }

@@ -2,6 +2,8 @@
 // How a dialog overlay presents itself to assistive technology: a modal dialog named by its
 // title and described by its message, although to Qt it is a plain child widget.
 
+#include <QAccessible>
+
 class QLayout;
 
 // What a widget that is a dialog drawn inside its window, rather than a window of its own,
@@ -16,7 +18,5 @@ protected:
     ~OverlayDialog() = default;
 };
 
-// Installs the accessible factories for every OverlayDialog and the text fields in it.
-// Idempotent; call it before the first widget exists, since Qt keeps the first interface it makes
-// for an object.
-void installOverlayDialogAccessibility();
+// The accessible factory for every OverlayDialog, which installAccessibility() installs.
+QAccessible::InterfaceFactory overlayDialogAccessibleFactory();

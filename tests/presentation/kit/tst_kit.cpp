@@ -10,8 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "presentation/accessibility/overlay_dialog_accessibility.h"
-#include "presentation/accessibility/text_field_accessibility.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/kit/material_dialog.h"
@@ -22,8 +21,7 @@ class TstKit : public QObject {
 
 private slots:
     void initTestCase() {
-        installOverlayDialogAccessibility();
-        installTextFieldAccessibility();
+        installAccessibility({});
         Theme::apply(*qApp);
         FocusRing::install();
     }

@@ -298,12 +298,8 @@ AccessibleAnnouncer& announcerOf(TabStrip& strip) {
 
 }  // namespace
 
-void installTabStripAccessibility() {
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(tabStripFactory);
-        installed = true;
-    }
+QAccessible::InterfaceFactory tabStripAccessibleFactory() {
+    return tabStripFactory;
 }
 
 namespace TabStripAccessibility {

@@ -17,7 +17,6 @@
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_reorder_drag.h"
 #include "presentation/widgets/sidebar/panel_row.h"
-#include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
 
@@ -41,7 +40,6 @@ qsizetype indexOfId(const std::vector<SidebarItemPtr>& items, const QString& id)
 }  // namespace
 
 SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
-    installSidebarAccessibility();
     setObjectName(QStringLiteral("sidebarPanel"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -381,12 +381,8 @@ GridWorkspaceAccessible* listening(GridWorkspaceView& view) {
 
 }  // namespace
 
-void installGridWorkspaceAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(workspaceAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+QAccessible::InterfaceFactory gridWorkspaceAccessibleFactory() {
+    return workspaceAccessibleFactory;
 }
 
 namespace GridWorkspaceAccessibility {

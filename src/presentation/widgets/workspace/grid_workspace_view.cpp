@@ -52,8 +52,6 @@ GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
       announcer_(new AccessibleAnnouncer(this)),
       items_(emptySharedList<DockedItem>()),
       titleFont_(Theme::titleSmall()) {
-    // Before anything asks for the view's accessible interface: Qt keeps the first one it makes.
-    installGridWorkspaceAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
