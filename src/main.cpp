@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "application/providers/provider_scope.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
@@ -36,7 +37,7 @@ int main(int argc, char* argv[]) {
     defaultMessageHandler = qInstallMessageHandler(writeMessage);
     QApplication app(argc, argv);
     // Before any widget exists: Qt keeps the first accessible interface it makes for an object.
-    installAccessibleFactories();
+    installAccessibility(windowAccessibleFactories());
     // The desktop entry, the icon and the AppStream data are all named by this id: on Wayland it
     // becomes the window's app_id, which is how the desktop finds the entry for a running window.
     QGuiApplication::setDesktopFileName(QStringLiteral(FM_APP_ID));

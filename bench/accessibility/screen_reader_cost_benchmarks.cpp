@@ -47,6 +47,7 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
@@ -355,7 +356,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
     // As the application does: before any widget exists.
-    installAccessibleFactories();
+    installAccessibility(windowAccessibleFactories());
     Theme::apply(app);
     ShownWindow window;
     shown = &window;

@@ -17,11 +17,13 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "support/accessibility_on.h"
 
 namespace {
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    installTabStripAccessibility();
+    installAccessibility({tabStripAccessibleFactory(), gridWorkspaceAccessibleFactory()});
     Theme::apply(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,8 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "presentation/accessibility/install_accessibility.h"
+#include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 
 namespace {
@@ -75,6 +77,8 @@ BENCHMARK(movePanelAndRebuild)->Arg(250)->Arg(1000)->Arg(4000)->Complexity();
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As the application does: before the first panel list exists.
+    installAccessibility({sidebarAccessibleFactory()});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -19,6 +19,7 @@
 #include "application/controllers/workspace_controller.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
@@ -279,7 +280,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Theme::apply(app);
     // As the application does: before the first view exists.
-    installGridWorkspaceAccessibility();
+    installAccessibility({gridWorkspaceAccessibleFactory()});
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -18,7 +18,8 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
@@ -61,7 +62,7 @@ class TstHistoryRound : public QObject {
 
 private slots:
     void initTestCase() {
-        installAccessibleFactories();
+        installAccessibility(windowAccessibleFactories());
         Theme::apply(*qApp);
         xtest_ = QGuiApplication::platformName() == QLatin1String("xcb") &&
                  !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();

@@ -10,7 +10,9 @@
 #include "application/controllers/layout_controller.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/material_dialog.h"
+#include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/theme/theme.h"
@@ -22,6 +24,7 @@ class TstPlatformRound : public QObject {
 
 private slots:
     void initTestCase() {
+        installAccessibility(windowAccessibleFactories());
         Theme::apply(*qApp);
         qInfo("platform: %s", qPrintable(QGuiApplication::platformName()));
     }

@@ -2,13 +2,15 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include "presentation/accessibility/overlay_dialog_accessibility.h"
 
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
 
 // A Material 3 dialog: a card on surfaceContainerHigh with 28 px corners and 24 px padding,
 // a headline, content and a row of buttons at its end, over a scrim that dims the window.
@@ -24,8 +26,8 @@ class QVBoxLayout;
 // and the window learns of it as of any change of its content's enabled state. At most one
 // dialog is open over a window; one asked to open over another ends at once, rejected. When it
 // ends it gives the focus back to where it was. Buttons keep the order in which they are added:
-// no platform reordering.
-class MaterialDialog : public QWidget {
+// no platform reordering. To assistive technology it is a modal dialog, as every OverlayDialog is.
+class MaterialDialog : public QWidget, public OverlayDialog {
     Q_OBJECT
 public:
     enum DialogCode { Rejected = 0, Accepted = 1 };
@@ -35,7 +37,7 @@ public:
     ~MaterialDialog() override;
 
     // Where the dialog's content goes, between the headline and the buttons.
-    QVBoxLayout* contentLayout() const { return content_; }
+    QVBoxLayout* contentLayout() const override { return content_; }
     // Appended at the end of the button row. A filled button is the emphasised, default one:
     // Enter presses it unless another button has the focus.
     QPushButton* addButton(const QString& text, ButtonStyle style);

@@ -1,10 +1,10 @@
 #pragma once
-// Installs every accessible interface factory of the window at once, so that the application,
-// the tests and the whole-window drivers all present the same tree to assistive technology.
+// The accessible interface factories of every area of the window. The accessibility floor cannot
+// know the areas, which stand on it; the page knows them all, so it hands them over in one list.
 
-// Installs the factories of the dialogs, the tab strip, the sidebars and the grid workspace, and
-// the interfaces that stand in for the toolkit's own where a client could crash those.
-// Idempotent. Call it right after the QApplication is made and before the first widget exists:
-// Qt keeps the first interface it makes for an object, so a factory installed later is never
-// used for a widget that was already asked about.
-void installAccessibleFactories();
+#include <QAccessible>
+#include <vector>
+
+// The tab strip's, the sidebars' and the grid workspace's factories, for installAccessibility():
+// the application, the tests and the whole-window drivers all install the same ones.
+std::vector<QAccessible::InterfaceFactory> windowAccessibleFactories();

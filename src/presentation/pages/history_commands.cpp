@@ -8,7 +8,7 @@
 
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/pages/page_texts.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"

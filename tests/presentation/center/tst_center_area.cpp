@@ -17,6 +17,7 @@
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
@@ -26,6 +27,7 @@
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
 #include "presentation/widgets/center/workspace_save_log.h"
+#include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "support/open_dialog.h"
 #include "support/settle.h"
 
@@ -215,7 +217,7 @@ private:
 private slots:
     void initTestCase() {
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickInterval);
-        installTabStripAccessibility();
+        installAccessibility({tabStripAccessibleFactory(), gridWorkspaceAccessibleFactory()});
         Theme::apply(*qApp);
         previousHandler = qInstallMessageHandler(captureMessage);
     }

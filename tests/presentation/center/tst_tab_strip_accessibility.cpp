@@ -11,13 +11,15 @@
 #include "application/controllers/layout_controller.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_texts.h"
+#include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "support/accessibility_listener.h"
 #include "support/heard_events.h"
 #include "support/open_dialog.h"
@@ -53,7 +55,7 @@ private:
 
 private slots:
     void initTestCase() {
-        installTabStripAccessibility();
+        installAccessibility({tabStripAccessibleFactory(), gridWorkspaceAccessibleFactory()});
         Theme::apply(*qApp);
         QVERIFY2(
             TestSupport::AccessibilityListener::waitForBridge(),

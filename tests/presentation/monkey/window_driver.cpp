@@ -29,6 +29,7 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
 #include "domain/models/grid_cell_size.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_page.h"
@@ -188,7 +189,7 @@ void WindowDriver::prepareApplication() {
     }
     done = true;
     previousHandler = qInstallMessageHandler(quietHandler);
-    installAccessibleFactories();
+    installAccessibility(windowAccessibleFactories());
     Theme::apply(*qApp);
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickInterval);
 }

@@ -12,6 +12,7 @@
 #include "application/providers/provider_scope.h"
 #include "application/providers/provider_scope_p.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
@@ -64,7 +65,7 @@ private:
 
 private slots:
     void initTestCase() {
-        installAccessibleFactories();
+        installAccessibility(windowAccessibleFactories());
         Theme::apply(*qApp);
     }
 

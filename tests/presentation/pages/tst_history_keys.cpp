@@ -17,7 +17,8 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
@@ -99,7 +100,7 @@ public:
 
 private slots:
     void initTestCase() {
-        installAccessibleFactories();
+        installAccessibility(windowAccessibleFactories());
         Theme::apply(*qApp);
     }
 

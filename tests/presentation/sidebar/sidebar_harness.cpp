@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "application/providers/layout_provider.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/pages/sidebar_binding.h"
 #include "presentation/theme/theme.h"
@@ -45,7 +46,7 @@ SidebarHarness::~SidebarHarness() {
 
 void SidebarHarness::initTestCase() {
     Theme::apply(*qApp);
-    installSidebarAccessibility();
+    installAccessibility({sidebarAccessibleFactory()});
 }
 
 bool SidebarHarness::interruptDrag(const QString& how) {

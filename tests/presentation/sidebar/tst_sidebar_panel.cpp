@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/panel_row_p.h"
 #include "sidebar_harness.h"

@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/workspace/workspace_fixture.h"
 #include "support/accessibility_listener.h"
@@ -21,7 +22,7 @@ class TestGridWorkspaceAccessibility : public QObject {
 
 private slots:
     void initTestCase() {
-        installGridWorkspaceAccessibility();
+        installAccessibility({gridWorkspaceAccessibleFactory()});
         QVERIFY2(
             TestSupport::AccessibilityListener::waitForBridge(),
             "no accessibility bridge: run through tests/platform/run_with_accessibility_bus.sh");

@@ -13,6 +13,7 @@
 #include "application/controllers/workspace_controller.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/grid_painter.h"
@@ -84,7 +85,7 @@ private slots:
 };
 
 void TestGridWorkspaceView::initTestCase() {
-    installGridWorkspaceAccessibility();
+    installAccessibility({gridWorkspaceAccessibleFactory()});
 }
 
 void TestGridWorkspaceView::geometry_data() {
@@ -653,7 +654,7 @@ void TestGridWorkspaceView::dragEndsWhenItsReleaseIsLost() {
 
 void TestGridWorkspaceView::interfaceComesFromTheFactory() {
     // Installed again before any view exists in this function: nothing changes, nothing breaks.
-    installGridWorkspaceAccessibility();
+    installAccessibility({gridWorkspaceAccessibleFactory()});
     ProviderScope scope;
     scope.read(workspaceControllerProvider).addDefaultItem();
     GridWorkspaceView view(scope);

@@ -13,10 +13,10 @@
 #include <QSet>
 #include <QWidget>
 
-#include "presentation/kit/accessible_announcer.h"
-#include "presentation/kit/accessible_events.h"
-#include "presentation/kit/virtual_accessible_child.h"
-#include "presentation/kit/virtual_accessible_children.h"
+#include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/accessibility/accessible_events.h"
+#include "presentation/accessibility/virtual_accessible_child.h"
+#include "presentation/accessibility/virtual_accessible_children.h"
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
@@ -298,12 +298,8 @@ AccessibleAnnouncer& announcerOf(TabStrip& strip) {
 
 }  // namespace
 
-void installTabStripAccessibility() {
-    static bool installed = false;
-    if (!installed) {
-        QAccessible::installFactory(tabStripFactory);
-        installed = true;
-    }
+QAccessible::InterfaceFactory tabStripAccessibleFactory() {
+    return tabStripFactory;
 }
 
 namespace TabStripAccessibility {

@@ -2,6 +2,7 @@
 // What a screen reader sees of the tab strip: a page tab list holding every tab (made only when
 // asked for), each tab's close button, and the events that tell a listener what changed.
 
+#include <QAccessible>
 #include <QString>
 #include <vector>
 
@@ -10,10 +11,9 @@
 
 class TabStrip;
 
-// Installs the factories that give TabStrip and its chips their accessible interfaces.
-// Idempotent. Call it before the first strip exists: Qt keeps the first interface it makes for an
-// object, so a factory installed after the strip was first queried is never used for it.
-void installTabStripAccessibility();
+// The factory that gives TabStrip and its scroll bar their accessible interfaces, for
+// installAccessibility(), which installs it before the first strip exists.
+QAccessible::InterfaceFactory tabStripAccessibleFactory();
 
 // What the strip tells assistive technology after it showed a new state. Each costs nothing
 // while accessibility is off, and only what changed while it is on: a tab's interface is made

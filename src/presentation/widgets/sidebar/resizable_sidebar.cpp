@@ -10,7 +10,6 @@
 
 #include "presentation/kit/color_bar.h"
 #include "presentation/theme/theme.h"
-#include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_icon_button.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
@@ -26,9 +25,6 @@ constexpr int kGap = 4;
 
 ResizableSidebar::ResizableSidebar(SidebarSide side, QWidget* parent)
     : QWidget(parent), side_(side) {
-    // The application installs it at start; here too, for a sidebar made without the application.
-    installSidebarAccessibility();
-
     setObjectName(side == SidebarSide::left ? QStringLiteral("leftSidebar")
                                             : QStringLiteral("rightSidebar"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

@@ -5,7 +5,6 @@
 #include <QToolButton>
 #include <cmath>
 
-#include "presentation/kit/text_field_accessibility.h"
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
@@ -117,7 +116,7 @@ private:
     }
 };
 
-QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) {
+QAccessibleInterface* sidebarFactory(const QString&, QObject* object) {
     if (auto* handle = qobject_cast<SidebarResizeHandle*>(object)) {
         return new ResizeHandleAccessible(handle);
     }
@@ -139,12 +138,6 @@ QAccessibleInterface* sidebarAccessibleFactory(const QString&, QObject* object) 
 
 }  // namespace
 
-void installSidebarAccessibility() {
-    // The inline title editor, too.
-    installTextFieldAccessibility();
-    static const bool installed = [] {
-        QAccessible::installFactory(sidebarAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+QAccessible::InterfaceFactory sidebarAccessibleFactory() {
+    return sidebarFactory;
 }

@@ -2,5 +2,7 @@
 // start, before any widget exists, since Qt keeps the first interface it made for a widget.
 #pragma once
 
-// Installs the sidebars' accessible factories; calling it again does nothing.
-void installSidebarAccessibility();
+#include <QAccessible>
+
+// The factory of the sidebars' accessible interfaces, for installAccessibility().
+QAccessible::InterfaceFactory sidebarAccessibleFactory();

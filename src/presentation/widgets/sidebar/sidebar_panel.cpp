@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "presentation/kit/accessible_announcer.h"
-#include "presentation/kit/accessible_events.h"
+#include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/accessibility/accessible_events.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/theme/theme.h"
@@ -17,7 +17,6 @@
 #include "presentation/widgets/sidebar/panel_column_layout.h"
 #include "presentation/widgets/sidebar/panel_reorder_drag.h"
 #include "presentation/widgets/sidebar/panel_row.h"
-#include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_item_label.h"
 #include "presentation/widgets/sidebar/sidebar_measures.h"
 
@@ -41,7 +40,6 @@ qsizetype indexOfId(const std::vector<SidebarItemPtr>& items, const QString& id)
 }  // namespace
 
 SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
-    installSidebarAccessibility();
     setObjectName(QStringLiteral("sidebarPanel"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

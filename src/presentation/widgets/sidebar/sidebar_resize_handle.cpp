@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
-#include "presentation/kit/accessible_events.h"
+#include "presentation/accessibility/accessible_events.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/kit/widget_keys.h"

@@ -24,10 +24,10 @@
 
 #include "domain/models/cell_arithmetic.h"
 #include "domain/models/docked_item.h"
-#include "presentation/kit/accessible_announcer.h"
-#include "presentation/kit/accessible_events.h"
-#include "presentation/kit/virtual_accessible_child.h"
-#include "presentation/kit/virtual_accessible_children.h"
+#include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/accessibility/accessible_events.h"
+#include "presentation/accessibility/virtual_accessible_child.h"
+#include "presentation/accessibility/virtual_accessible_children.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "presentation/widgets/workspace/workspace_texts.h"
@@ -385,12 +385,8 @@ GridWorkspaceAccessible* listening(GridWorkspaceView& view) {
 
 }  // namespace
 
-void installGridWorkspaceAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(workspaceAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+QAccessible::InterfaceFactory gridWorkspaceAccessibleFactory() {
+    return workspaceAccessibleFactory;
 }
 
 namespace GridWorkspaceAccessibility {

@@ -2,15 +2,15 @@
 // What a screen reader sees of the grid workspace: the view as a list whose children are its
 // items (made only when asked for) and the out-of-view badge, and the events that tell it so.
 
+#include <QAccessible>
 #include <QtGlobal>
 #include <vector>
 
 class GridWorkspaceView;
 
-// Installs the factory that gives every GridWorkspaceView its accessible interface. Idempotent.
-// Call it before the first view exists: Qt keeps the first interface it makes for an object, so a
-// factory installed after the view was first queried is never used for that view.
-void installGridWorkspaceAccessibility();
+// The factory that gives every GridWorkspaceView its accessible interface, for
+// installAccessibility(), which installs it before the first view exists.
+QAccessible::InterfaceFactory gridWorkspaceAccessibleFactory();
 
 // What the view tells assistive technology after a rebuild. Each costs nothing while
 // accessibility is off, and only what changed while it is on: an item's interface is made for an

@@ -16,7 +16,7 @@
 #include "application/providers/workspace_provider.h"
 #include "domain/models/cell_arithmetic.h"
 #include "domain/models/grid_cell_size.h"
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
@@ -52,8 +52,6 @@ GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
       announcer_(new AccessibleAnnouncer(this)),
       items_(emptySharedList<DockedItem>()),
       titleFont_(Theme::titleSmall()) {
-    // Before anything asks for the view's accessible interface: Qt keeps the first one it makes.
-    installGridWorkspaceAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);

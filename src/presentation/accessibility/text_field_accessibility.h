@@ -3,6 +3,7 @@
 // text attributes that cover its whole text, without which a screen reader drops its last
 // character.
 
-// Installs the accessible factory for every QLineEdit. Idempotent; call it before the first field
-// exists, since Qt keeps the first interface it makes for an object.
-void installTextFieldAccessibility();
+#include <QAccessible>
+
+// The accessible factory for every QLineEdit, which installAccessibility() installs.
+QAccessible::InterfaceFactory textFieldAccessibleFactory();

@@ -1,5 +1,5 @@
 // The one way the widgets tell assistive technology what changed.
-#include "presentation/kit/accessible_events.h"
+#include "presentation/accessibility/accessible_events.h"
 
 namespace AccessibleEvents {
 

@@ -2,6 +2,7 @@
 // Tells a screen reader about a change that no focus change tells it: the object that has the
 // focus stays the same, but where it stands or what it shows has changed.
 
+#include <QAccessible>
 #include <QWidget>
 
 class QString;
@@ -19,3 +20,7 @@ public:
     // Says `text` once; an announcement that is still being read gives way to the newer one.
     void announce(const QString& text);
 };
+
+// The accessible factory that makes every announcer a notification, which installAccessibility()
+// installs.
+QAccessible::InterfaceFactory announcerAccessibleFactory();

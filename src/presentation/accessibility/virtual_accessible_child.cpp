@@ -1,5 +1,5 @@
 // The accessible object of something a widget draws that has no widget of its own.
-#include "presentation/kit/virtual_accessible_child.h"
+#include "presentation/accessibility/virtual_accessible_child.h"
 
 bool VirtualAccessibleChild::acceptsInput() const {
     const QWidget* widget = owner();

@@ -13,8 +13,8 @@
 #include <limits>
 #include <memory>
 
-#include "presentation/pages/accessible_factories.h"
-#include "presentation/pages/scroll_area_accessible.h"
+#include "presentation/accessibility/install_accessibility.h"
+#include "presentation/accessibility/scroll_area_accessible.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class TstScrollAreaAccessible : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { installAccessibleFactories(); }
+    void initTestCase() { installAccessibility({}); }
 
     void childrenOutOfRangeAreNothing_data() {
         QTest::addColumn<Maker>("make");

@@ -1,4 +1,4 @@
-#include "presentation/kit/text_field_accessibility.h"
+#include "presentation/accessibility/text_field_accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -198,10 +198,6 @@ QAccessibleInterface* textFieldFactory(const QString&, QObject* object) {
 
 }  // namespace
 
-void installTextFieldAccessibility() {
-    static const bool installed = []() {
-        QAccessible::installFactory(textFieldFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+QAccessible::InterfaceFactory textFieldAccessibleFactory() {
+    return textFieldFactory;
 }

@@ -1,6 +1,6 @@
 // Tells a screen reader about a change that no focus change tells it: the object that has the
 // focus stays the same, but where it stands or what it shows has changed.
-#include "presentation/kit/accessible_announcer.h"
+#include "presentation/accessibility/accessible_announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -16,13 +16,11 @@ QAccessibleInterface* announcerFactory(const QString&, QObject* object) {
 
 }  // namespace
 
+QAccessible::InterfaceFactory announcerAccessibleFactory() {
+    return announcerFactory;
+}
+
 AccessibleAnnouncer::AccessibleAnnouncer(QWidget* parent) : QWidget(parent) {
-    // Before the first query for this object: Qt keeps the first interface it makes.
-    static const bool installed = []() {
-        QAccessible::installFactory(announcerFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
     setObjectName(QStringLiteral("accessibleAnnouncer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

@@ -11,8 +11,10 @@
 // because Debian 12's libatspi aborts the client that gets an error for one.
 
 #include <QAccessible>
+#include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QPointer>
+#include <optional>
 
 class AtSpiRequestGuard : public QDBusVirtualObject, public QAccessible::ActivationObserver {
     Q_OBJECT
@@ -23,6 +25,11 @@ public:
     static void install();
 
     ~AtSpiRequestGuard() override;
+
+    // The answer that refuses `message` in the bridge's place, or nothing when the message goes
+    // on to the bridge unchanged. It reads only the message and the accessible objects its path
+    // names, never the bus.
+    static std::optional<QDBusMessage> refusal(const QDBusMessage& message);
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

@@ -1,11 +1,8 @@
-#include "presentation/kit/material_dialog_accessibility.h"
+#include "presentation/accessibility/overlay_dialog_accessibility.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
-#include <QVBoxLayout>
-
-#include "presentation/kit/material_dialog.h"
-#include "presentation/kit/text_field_accessibility.h"
+#include <QLayout>
 
 namespace {
 
@@ -13,9 +10,9 @@ namespace {
 // labels of three space-separated words or more, which a Japanese sentence never has; failing
 // those, it says the dialog's description. So the message shown above the answers is the
 // description, unless the dialog was given one of its own.
-class AccessibleMaterialDialog : public QAccessibleWidget {
+class AccessibleOverlayDialog : public QAccessibleWidget {
 public:
-    explicit AccessibleMaterialDialog(MaterialDialog* dialog)
+    explicit AccessibleOverlayDialog(QWidget* dialog)
         : QAccessibleWidget(dialog, QAccessible::Dialog) {}
 
     QAccessible::State state() const override {
@@ -36,7 +33,7 @@ private:
     // The labels among the dialog's content, top to bottom.
     QString message() const {
         QStringList lines;
-        const QLayout* content = static_cast<MaterialDialog*>(widget())->contentLayout();
+        const QLayout* content = dynamic_cast<const OverlayDialog&>(*widget()).contentLayout();
         for (int i = 0; content && i < content->count(); ++i) {
             const auto* label = qobject_cast<const QLabel*>(content->itemAt(i)->widget());
             if (label && !label->isHidden() && !label->text().isEmpty()) {
@@ -48,20 +45,15 @@ private:
 };
 
 QAccessibleInterface* dialogFactory(const QString&, QObject* object) {
-    if (auto* dialog = qobject_cast<MaterialDialog*>(object)) {
-        return new AccessibleMaterialDialog(dialog);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (dynamic_cast<const OverlayDialog*>(widget)) {
+        return new AccessibleOverlayDialog(widget);
     }
     return nullptr;
 }
 
 }  // namespace
 
-void installMaterialDialogAccessibility() {
-    // A dialog's fields, too.
-    installTextFieldAccessibility();
-    static const bool installed = []() {
-        QAccessible::installFactory(dialogFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+QAccessible::InterfaceFactory overlayDialogAccessibleFactory() {
+    return dialogFactory;
 }

@@ -1,8 +1,8 @@
 // The virtual children of one widget's accessible interface, kept by record id.
-#include "presentation/kit/virtual_accessible_children.h"
+#include "presentation/accessibility/virtual_accessible_children.h"
 
-#include "presentation/kit/accessible_events.h"
-#include "presentation/kit/virtual_accessible_child.h"
+#include "presentation/accessibility/accessible_events.h"
+#include "presentation/accessibility/virtual_accessible_child.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A scroll area as assistive technology sees it, with every index a client sends checked.
-#include "presentation/pages/scroll_area_accessible.h"
+#include "presentation/accessibility/scroll_area_accessible.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>

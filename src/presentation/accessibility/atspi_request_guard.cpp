@@ -1,13 +1,14 @@
 // Checks every request an assistive client sends through the AT-SPI bus before the toolkit's
 // bridge reads it: its arguments must be the ones the method takes, and text ranges and
 // positions must lie within the text.
-#include "presentation/pages/atspi_request_guard.h"
+#include "presentation/accessibility/atspi_request_guard.h"
 
 #include <QAccessibleInterface>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QHash>
 #include <QSet>
@@ -137,6 +138,21 @@ const QHash<QString, QString>& signatures() {
     return table;
 }
 
+// The D-Bus signature of what a message carries. One that came over the bus has it in its header;
+// one made in the process and not sent has only its arguments, so it is spelled from them as
+// sending would spell it. A value that no D-Bus type carries matches no method.
+QString signatureOf(const QDBusMessage& message) {
+    if (!message.signature().isEmpty()) {
+        return message.signature();
+    }
+    QString signature;
+    for (const QVariant& argument : message.arguments()) {
+        const char* type = QDBusMetaType::typeToSignature(argument.metaType());
+        signature += type ? QLatin1String(type) : QLatin1String("?");
+    }
+    return signature;
+}
+
 // The interface and method the bridge will take a message for, or nothing when it is a
 // Properties call that the bridge cannot read (GetAll, or the wrong arguments).
 std::optional<std::pair<QString, QString>> target(const QDBusMessage& message) {
@@ -144,7 +160,7 @@ std::optional<std::pair<QString, QString>> target(const QDBusMessage& message) {
         return std::pair{message.interface(), message.member()};
     }
     const QString& member = message.member();
-    const QString& signature = message.signature();
+    const QString signature = signatureOf(message);
     if (!((member == QLatin1String("Get") && signature == QLatin1String("ss")) ||
           (member == QLatin1String("Set") && signature == QLatin1String("ssv")))) {
         return std::nullopt;
@@ -156,6 +172,14 @@ std::optional<std::pair<QString, QString>> target(const QDBusMessage& message) {
 bool isPropertySet(const QDBusMessage& message) {
     return message.type() == QDBusMessage::MethodCallMessage &&
            message.interface() == propertiesInterface() && message.member() == QLatin1String("Set");
+}
+
+// Debian 12's libatspi (2.46) aborts its own process when a property Set is answered with an
+// error (its set-property path treats any error reply as fatal), so a Set the window does not
+// carry out is answered as done and changes nothing. Method calls keep their errors.
+QDBusMessage refusalOf(const QDBusMessage& message, const QString& why) {
+    return isPropertySet(message) ? message.createReply()
+                                  : message.createErrorReply(QDBusError::InvalidArgs, why);
 }
 
 // Whether a request acts on the object rather than reads it. A disabled control takes no input
@@ -382,28 +406,16 @@ QString AtSpiRequestGuard::introspect(const QString& path) const {
     return bridge ? bridge->introspect(path) : QString();
 }
 
-bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
-                                      const QDBusConnection& connection) {
-    QDBusVirtualObject* bridge = bridge_.data();
-    if (!bridge) {
-        return false;
-    }
-    // Debian 12's libatspi (2.46) aborts its own process when a property Set is answered with an
-    // error (its set-property path treats any error reply as fatal), so a Set the window does
-    // not carry out is answered as done and changes nothing. Method calls keep their errors.
+std::optional<QDBusMessage> AtSpiRequestGuard::refusal(const QDBusMessage& message) {
     const bool propertySet = isPropertySet(message);
-    const auto refuse = [&message, &connection, propertySet](const QString& why) {
-        connection.send(propertySet ? message.createReply()
-                                    : message.createErrorReply(QDBusError::InvalidArgs, why));
-        return true;
-    };
+    const auto refuse = [&message](const QString& why) { return refusalOf(message, why); };
     const auto called = target(message);
     if (!called) {
         return refuse(QStringLiteral("Properties takes Get(ss) and Set(ssv) only"));
     }
     const auto& [interface, method] = *called;
     const auto expected = signatures().constFind(interface + QLatin1Char('.') + method);
-    if (expected != signatures().cend() && *expected != message.signature()) {
+    if (expected != signatures().cend() && *expected != signatureOf(message)) {
         return refuse(method + QStringLiteral(" takes (") + *expected + QLatin1Char(')'));
     }
     if (interface == valueInterface() && method == QLatin1String("SetCurrentValue") &&
@@ -432,9 +444,26 @@ bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
         !placesFit(method, message.arguments(), object)) {
         return refuse(QStringLiteral("no such row, column or cell"));
     }
+    return std::nullopt;
+}
+
+bool AtSpiRequestGuard::handleMessage(const QDBusMessage& message,
+                                      const QDBusConnection& connection) {
+    QDBusVirtualObject* bridge = bridge_.data();
+    if (!bridge) {
+        return false;
+    }
+    if (const std::optional<QDBusMessage> answer = refusal(message)) {
+        connection.send(*answer);
+        return true;
+    }
     if (bridge->handleMessage(message, connection)) {
         return true;
     }
     // The bridge answers a Set it has no property for with an error: it changes nothing.
-    return propertySet && refuse(QStringLiteral("no such property"));
+    if (isPropertySet(message)) {
+        connection.send(refusalOf(message, QStringLiteral("no such property")));
+        return true;
+    }
+    return false;
 }
