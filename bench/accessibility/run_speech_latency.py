@@ -24,25 +24,29 @@ keyboard to the tab strip, and four steps are measured, in this order:
 
 How the times are taken. Keys are sent by this process through libXtst (XTestFakeKeyEvent, as
 xdotool sends them): a modifier goes down 30 ms before its key; the timed key's press is followed
-by XSync, so the X server has taken it when the call returns, and its release comes 20 ms later.
-A step starts at the monotonic clock read just before the timed key's press (the XSync round
-trip is in the figure; the longest is printed for each size). A thread follows Orca's debug file (inotify;
+by XSync, so the X server has taken it when the call returns, and its release comes 20 ms later. A
+step starts at the monotonic clock read just before the timed key's press (the XSync round trip is
+in the figure; the longest is printed for each size). A thread follows Orca's debug file (inotify;
 a 2 ms poll where inotify cannot be had) and stamps each complete line with the monotonic clock
 when it has read it; a step ends at the stamp of the first utterance written after the press that
-names what the step waits for. A figure so covers: the X server delivering the key; Qt handing
-the key to the AT-SPI registry and Orca's keyboard listener and waiting for their answer before
-the widget sees it; the window's own work; the bridge's events on the bus; Orca's handling of
-them, with the requests it sends back to the window and its own debug logging at every level (as
-the tests run it); the write of the line; and this reader's wake-up (which is in `lag max`, below). No speech synthesizer is in it: there is none. Every step starts once Orca
-has written nothing for --quiet-ms, and --warm-ups untimed steps of each kind come first.
+names what the step waits for. A figure so covers: the X server delivering the key; Qt handing the
+key to the AT-SPI registry and Orca's keyboard listener and waiting for their answer before the
+widget sees it; the window's own work; the bridge's events on the bus; Orca's handling of them,
+with the requests it sends back to the window and its own debug logging at every level (as the
+tests run it); the write of the line; and this reader's wake-up (which is in `lag max`, below). No
+speech synthesizer is in it: there is none. Every step starts once Orca has written nothing for
+--quiet-ms, and --warm-ups untimed steps of each kind come first.
 
 Line-buffered writes are checked, not assumed: each line carries Orca's own timestamp (its wall
-clock when it wrote the line), and `lag max` is the largest difference, over every utterance of
-the step, between the moment the line was read here and that timestamp. Through a block buffer
-the lines would reach the file only with a later key or the next 8 KB, seconds late; the script
-says so when a lag passes 100 ms. `events` counts the object events Orca noted it heard during
-the step (until it fell quiet): what the window sent it. `echo` is the time to Orca's echo of a
-plain Tab ("tab"), which it says before the window has answered; arrows are not echoed.
+clock when it wrote the line), and `lag max` is the largest difference, over every utterance of the
+step, between the moment the line was read here and that timestamp. Through a block buffer the
+lines would reach the file only once 8 KB had gathered, keys or seconds late; the script says so
+when a lag passes 100 ms. `events` counts the object events Orca noted it heard during the step
+(until it fell quiet): what the window sent it; `1st ev` is the time from the press until Orca's
+main loop took in the first of them (after it, the figure is Orca's handling of them, with its
+requests back to the window), and for the held key `last ev` the time from the last press until it
+took in the last. `echo` is the time to Orca's echo of a plain Tab ("tab"), which it says before
+the window has answered; arrows are not echoed.
 
 The tables give, per step and size, the median over the repetitions, the minimum and maximum,
 the ratio of the median to the first size's, and the utterances that matched; for the held key
@@ -258,9 +262,9 @@ class DebugFileReader(threading.Thread):
             return [line for line in self.lines[start:end] if line.speech is not None]
 
     def events(self, start, end=None):
-        """How many object events Orca noted it heard in these lines."""
+        """The lines in which Orca noted an object event it heard."""
         with self.condition:
-            return sum(1 for line in self.lines[start:end] if line.event)
+            return [line for line in self.lines[start:end] if line.event]
 
     def wait_for(self, start, match, timeout):
         """The first utterance from line `start` on that `match` accepts, or None at the
@@ -303,9 +307,10 @@ class DebugFileReader(threading.Thread):
 
 
 class Sample:
-    def __init__(self, ms, said, matched=None, lag_ms=None, echo_ms=None, events=0, extra=None):
+    def __init__(self, ms, said, matched=None, lag_ms=None, echo_ms=None, events=0,
+                 event_ms=None, extra=None):
         self.ms, self.said, self.matched = ms, said, matched
-        self.lag_ms, self.echo_ms, self.events = lag_ms, echo_ms, events
+        self.lag_ms, self.echo_ms, self.events, self.event_ms = lag_ms, echo_ms, events, event_ms
         self.extra = extra or {}
 
 
@@ -377,10 +382,11 @@ class Window:
         echo = None if modifiers else next(
             (u for u in said if u.speech.strip() in ECHOES and pressed <= u.read_at), None)
         lag = _largest_lag(said)
+        events = self.reader.events(start)
         return Sample((line.read_at - pressed) * 1000, [u.speech for u in said], line.speech,
                       None if lag is None else lag * 1000,
-                      None if echo is None else (echo.read_at - pressed) * 1000,
-                      self.reader.events(start))
+                      None if echo is None else (echo.read_at - pressed) * 1000, len(events),
+                      (events[0].read_at - pressed) * 1000 if events else None)
 
     def burst(self, keys, gap):
         """Presses `keys` `gap` seconds apart (from press to press); the sample is the time from
@@ -401,9 +407,11 @@ class Window:
         after = [u for u in said if u.read_at >= pressed]
         last = after[-1] if after else None
         lag = _largest_lag(said)
+        events = self.reader.events(start)
         return Sample(None if last is None else (last.read_at - pressed) * 1000,
                       [u.speech for u in said], None if last is None else last.speech,
-                      None if lag is None else lag * 1000, events=self.reader.events(start),
+                      None if lag is None else lag * 1000, events=len(events),
+                      event_ms=(events[-1].read_at - pressed) * 1000 if events else None,
                       extra={"utterances": len(said), "during": len(said) - len(after),
                              "first_ms": round((said[0].read_at - first) * 1000, 1)
                              if said else None})
@@ -524,6 +532,8 @@ def _record(results, step, sample, timed, size):
     lag = "" if sample.lag_ms is None else f"  lag {sample.lag_ms:.1f} ms"
     echo = "" if sample.echo_ms is None else f"  echo {sample.echo_ms:.1f} ms"
     echo += f"  events {sample.events}"
+    if sample.event_ms is not None:
+        echo += f" ({'last' if step == 'held' else 'first'} at {sample.event_ms:.1f} ms)"
     extra = "".join(f"  {k} {v}" for k, v in sample.extra.items())
     print(f"   {step:6} {figure}{lag}{echo}{extra}{mark}: {sample.matched!r}  said {sample.said}",
           flush=True)
@@ -560,7 +570,8 @@ def print_tables(by_size, args):
         print(f"\n{title}\n(ms; median of {args.repetitions}, min, max, ratio of the median "
               f"to size {sizes[0]}'s)")
         print(f"{'size':>7} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6} {'lag max':>8} "
-              f"{'events':>6} " + (f"{'said':>5} {'during':>6} {'first':>7} {'ended':>6}" if held
+              f"{'events':>6} {'last ev' if held else '1st ev':>7} "
+              + (f"{'said':>5} {'during':>6} {'first':>7} {'ended':>6}" if held
                  else f"{'echo':>6}") + "  matched")
         base = None
         for size in sizes:
@@ -574,7 +585,8 @@ def print_tables(by_size, args):
             lags = _figures(samples, "lag_ms")
             row = (f"{size:>7} {median:8.1f} {min(ms):8.1f} {max(ms):8.1f} {median / base:6.2f} "
                    f"{max(lags) if lags else float('nan'):8.1f} "
-                   f"{_median(_figures(samples, 'events'), '6.0f')} ")
+                   f"{_median(_figures(samples, 'events'), '6.0f')} "
+                   f"{_median(_figures(samples, 'event_ms'), '7.1f')} ")
             if held:
                 extra = [sample.extra for sample in samples]
                 ended = sum(1 for e in extra if e["ends_at_place"])
@@ -587,7 +599,9 @@ def print_tables(by_size, args):
             print(f"{row}  {_matched(samples)}")
     print("\nlag max: the longest time from Orca's own timestamp on an utterance of the step to "
           "its reading here (line-buffered writes keep it near 0); events: object events Orca "
-          "heard in the step (median); echo: median time to Orca's echo of the key itself")
+          "heard in the step (median); 1st ev: ms from the press until Orca took in the first "
+          "of them (last ev: from the last press until the last); echo: median time to Orca's "
+          "echo of the key itself")
     print(f"held: said, the utterances in a burst of {args.burst} (median); during, those before "
           "the last press; first, ms from the first press to the first utterance; ended, bursts "
           "whose last utterance named the place where the item ended")
