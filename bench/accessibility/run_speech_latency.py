@@ -2,7 +2,7 @@
 
     /usr/bin/python3 bench/accessibility/run_speech_latency.py <build dir> \
         [--size 10,100,1000,10000] [--repetitions 7] [--warm-ups 1] [--burst 15]
-        [--burst-gap-ms 40] [--quiet-ms 1000] [--timeout 60] [--keep DIR]
+        [--burst-gap-ms 40] [--quiet-ms 1000] [--timeout 60] [--rounds 1] [--keep DIR]
 
 For each size, build/bench/accessibility/populated_window shows the application's real window with
 that many tabs and that many items (the cost benchmark's window: the middle tab active, the first
@@ -48,13 +48,16 @@ requests back to the window), and for the held key `last ev` the time from the l
 took in the last. `echo` is the time to Orca's echo of a plain Tab ("tab"), which it says before
 the window has answered; arrows are not echoed.
 
-The tables give, per step and size, the median over the repetitions, the minimum and maximum,
-the ratio of the median to the first size's, and the utterances that matched; for the held key
-also the utterances per burst, those said before the last press, the time from the first press to
-the first utterance, and how many bursts ended on an utterance of the place the item ended at.
-Each repetition, with everything Orca said in it, and the load averages before and after each
-size are printed as they come. --keep keeps each size's folder (Orca's debug file, the program's,
-Orca's, the buses' and Xvfb's logs).
+Each size is a session of its own (a new Xvfb, buses, Orca and window); --rounds N runs N sessions
+at each size, the sizes taken in turn, and pools their repetitions: one session can be slower than
+another in every step alike, by more than the sizes differ, so a comparison of two builds wants a
+few. The tables give, per step and size, the number of repetitions, their median, minimum and
+maximum, the ratio of the median to the first size's, and the utterances that matched; for the
+held key also the utterances per burst, those said before the last press, the time from the first
+press to the first utterance, and how many bursts ended on an utterance of the place the item
+ended at. Each repetition, with everything Orca said in it, each session's medians and the load
+averages before and after it are printed as they come. --keep keeps each session's folder (Orca's
+debug file, the program's, Orca's, the buses' and Xvfb's logs).
 Run it with /usr/bin/python3 (python3-gi, gir1.2-atspi-2.0); needs xvfb, dbus-daemon,
 at-spi2-core, libxtst6 and orca.
 """
@@ -283,11 +286,11 @@ class DebugFileReader(threading.Thread):
                     return None
                 self.condition.wait(min(left, 0.05))
 
-    def wait_quiet(self, quiet, timeout, since=None):
-        """Waits until nothing has been written for `quiet` seconds (counted from `since` at the
-        earliest); False when that has not happened within the timeout."""
+    def wait_quiet(self, quiet, timeout):
+        """Waits until nothing has been written for `quiet` seconds, counted from now at the
+        earliest; False when that has not happened within the timeout."""
         deadline = time.monotonic() + timeout
-        since = time.monotonic() if since is None else since
+        since = time.monotonic()
         while True:
             with self.condition:
                 last = max(self.last_write, since)
@@ -357,8 +360,8 @@ class Window:
             if process.poll() is not None:
                 raise desktop_session.SessionError(f"{what} exited with {process.returncode}")
 
-    def settle(self, since=None):
-        if not self.reader.wait_quiet(self.args.quiet_ms / 1000, self.args.timeout, since):
+    def settle(self):
+        if not self.reader.wait_quiet(self.args.quiet_ms / 1000, self.args.timeout):
             raise desktop_session.SessionError(
                 f"Orca did not fall quiet within {self.args.timeout} s")
 
@@ -567,9 +570,10 @@ def print_tables(by_size, args):
     sizes = list(by_size)
     for step, title in STEPS.items():
         held = step == "held"
-        print(f"\n{title}\n(ms; median of {args.repetitions}, min, max, ratio of the median "
-              f"to size {sizes[0]}'s)")
-        print(f"{'size':>7} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6} {'lag max':>8} "
+        print(f"\n{title}\n(ms; median of the n repetitions, {args.repetitions} in each of "
+              f"{args.rounds} session(s), min, max, ratio of the median to size {sizes[0]}'s)")
+        print(f"{'size':>7} {'n':>3} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6} "
+              f"{'lag max':>8} "
               f"{'events':>6} {'last ev' if held else '1st ev':>7} "
               + (f"{'said':>5} {'during':>6} {'first':>7} {'ended':>6}" if held
                  else f"{'echo':>6}") + "  matched")
@@ -583,7 +587,8 @@ def print_tables(by_size, args):
             median = statistics.median(ms)
             base = median if base is None else base
             lags = _figures(samples, "lag_ms")
-            row = (f"{size:>7} {median:8.1f} {min(ms):8.1f} {max(ms):8.1f} {median / base:6.2f} "
+            row = (f"{size:>7} {len(ms):3} {median:8.1f} {min(ms):8.1f} {max(ms):8.1f} "
+                   f"{median / base:6.2f} "
                    f"{max(lags) if lags else float('nan'):8.1f} "
                    f"{_median(_figures(samples, 'events'), '6.0f')} "
                    f"{_median(_figures(samples, 'event_ms'), '7.1f')} ")
@@ -620,28 +625,41 @@ def main():
                         help="Orca has written nothing for this long: it is done")
     parser.add_argument("--timeout", type=float, default=60.0,
                         help="seconds to wait for an utterance, or for Orca to fall quiet")
-    parser.add_argument("--keep", help="keep each size's folder under this directory")
+    parser.add_argument("--rounds", type=int, default=1,
+                        help="sessions at each size, the sizes taken in turn, pooled in the tables")
+    parser.add_argument("--keep", help="keep each session's folder under this directory")
     args = parser.parse_args()
     binary = os.path.join(os.path.abspath(args.build), "bench", "accessibility",
                           "populated_window")
     if not os.access(binary, os.X_OK):
         sys.exit(f"{binary} is not built")
 
-    by_size = {}
-    for size in (int(value) for value in args.size.split(",")):
-        if args.keep:
-            os.makedirs(args.keep, exist_ok=True)
-            folder = tempfile.mkdtemp(prefix=f"speech-{size}-", dir=args.keep)
-        else:
-            folder = tempfile.mkdtemp(prefix=f"fm-speech-{size}-")
-        print(f"== {size} tabs and items ({folder})", flush=True)
-        try:
-            by_size[size], loads = measure_size(binary, size, args, folder)
-        finally:
-            if not args.keep:
-                shutil.rmtree(folder, ignore_errors=True)
-        print("   load average before %.2f %.2f %.2f, after %.2f %.2f %.2f (%d cores)"
-              % (*loads[0], *loads[1], os.cpu_count()), flush=True)
+    sizes = [int(value) for value in args.size.split(",")]
+    by_size = {size: {step: [] for step in STEPS} for size in sizes}
+    # One session can be slower than the next in every step alike; sessions taken in turn keep
+    # that from looking like a difference between sizes.
+    for round_ in range(1, args.rounds + 1):
+        for size in sizes:
+            name = f"speech-{size}-{round_}-"
+            if args.keep:
+                os.makedirs(args.keep, exist_ok=True)
+                folder = tempfile.mkdtemp(prefix=name, dir=args.keep)
+            else:
+                folder = tempfile.mkdtemp(prefix="fm-" + name)
+            print(f"== {size} tabs and items, session {round_} of {args.rounds} ({folder})",
+                  flush=True)
+            try:
+                results, loads = measure_size(binary, size, args, folder)
+            finally:
+                if not args.keep:
+                    shutil.rmtree(folder, ignore_errors=True)
+            print("   load average before %.2f %.2f %.2f, after %.2f %.2f %.2f (%d cores)"
+                  % (*loads[0], *loads[1], os.cpu_count()), flush=True)
+            print("   medians (ms): " + ", ".join(
+                f"{step} {_median(_figures(results[step], 'ms'), '.1f')}" for step in STEPS),
+                flush=True)
+            for step in STEPS:
+                by_size[size][step].extend(results[step])
     print_tables(by_size, args)
 
 
