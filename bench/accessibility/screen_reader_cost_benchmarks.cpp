@@ -29,140 +29,45 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
-#include "application/providers/layout_provider.h"
-#include "application/providers/provider_scope.h"
-#include "application/providers/workspace_provider.h"
 #include "presentation/accessibility/install_accessibility.h"
 #include "presentation/pages/accessible_factories.h"
-#include "presentation/pages/file_manager_app.h"
-#include "presentation/pages/file_manager_page.h"
-#include "presentation/pages/file_manager_page_p.h"
 #include "presentation/theme/theme.h"
-#include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/event_loop_quiet.h"
+#include "support/shown_window.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using BenchSupport::EventLoopQuiet;
+using BenchSupport::runLoopUntil;
+using BenchSupport::ShownWindow;
 
-constexpr QSize kWindowSize(1600, 1000);
 constexpr int kSteps = 20;
 constexpr int kFewSteps = 3;
 // Even, so a dragged card ends where it started.
 constexpr int kWarmUpSteps = 4;
 constexpr auto kStepTimeout = 60s;
-constexpr qint64 kUnbounded = 1'000'000;
-
-// How many tabs and how many items the window shows.
-qsizetype windowSize() {
-    bool ok = false;
-    const int size = qEnvironmentVariableIntValue("FM_COST_SIZE", &ok);
-    return ok && size > 1 ? size : 10'000;
-}
 
 std::chrono::milliseconds quietPeriod() {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("FM_COST_QUIET_MS", &ok);
     return ok && ms > 0 ? std::chrono::milliseconds(ms) : 500ms;
 }
-
-// Runs the event loop, blocking between events, until `done` holds or `timeout` has passed;
-// `done` is asked every 50 ms.
-template <typename Done>
-void runLoopUntil(Done done, std::chrono::milliseconds timeout) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    check.start(50);
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
-    if (!done()) {
-        loop.exec();
-    }
-}
-
-// Items added as the command bar adds them; those that would block the first item's path one
-// column to the right are sent far below the view.
-void fillItems(WorkspaceController& controller, qsizetype count) {
-    for (qsizetype i = 0; i < count; ++i) {
-        controller.addDefaultItem();
-    }
-    const auto items = controller.state()->items;
-    for (size_t i = 1; i < items->size(); ++i) {
-        const DockedItem& item = *(*items)[i];
-        if (item.x < 4 && item.y < 6) {
-            controller.moveItem(item.id, 0, kUnbounded + static_cast<qint64>(2 * i), kUnbounded);
-        }
-    }
-}
-
-// The application's window over as many tabs as items (10,000 unless FM_COST_SIZE says), shown
-// and active.
-class ShownWindow {
-public:
-    ShownWindow()
-        : layout_(scope_.read(layoutControllerProvider)),
-          workspace_(scope_.read(workspaceControllerProvider)) {
-        const qsizetype size = windowSize();
-        for (qsizetype i = 1; i < size; ++i) {
-            layout_.addTab();
-        }
-        // In the middle of the row, so the steps rarely reach its end.
-        layout_.setActiveTab((*layout_.state()->tabs)[static_cast<size_t>(size / 2)]->id);
-        fillItems(workspace_, size);
-        app_ = std::make_unique<FileManagerApp>(scope_);
-        page().resize(kWindowSize);
-        app_->show();
-        page().activateWindow();
-        runLoopUntil(
-            [this] {
-                return page().windowHandle() && page().windowHandle()->isExposed() &&
-                       QApplication::activeWindow() == &page();
-            },
-            10s);
-    }
-
-    FileManagerPage& page() const { return app_->page(); }
-    QWindow* window() const { return page().windowHandle(); }
-    TabStrip& strip() const { return *FileManagerPageParts(page()).centerArea()->tabStrip(); }
-    GridWorkspaceView& grid() const {
-        return *static_cast<GridWorkspaceView*>(
-            FileManagerPageParts(page()).centerArea()->workspaceView());
-    }
-    LayoutController& layout() const { return layout_; }
-    WorkspaceController& workspace() const { return workspace_; }
-    QPoint inWindow(const QWidget& widget, QPointF local) const {
-        return widget.mapTo(&page(), local.toPoint());
-    }
-
-private:
-    ProviderScope scope_;
-    LayoutController& layout_;
-    WorkspaceController& workspace_;
-    std::unique_ptr<FileManagerApp> app_;
-};
 
 ShownWindow* shown = nullptr;
 
