@@ -132,14 +132,14 @@ class BusTest(SessionTest):
 
     # ---- the grid
 
-    def test_grid_items_are_table_cells_added_moved_and_resized_by_keys(self):
+    def test_grid_items_are_table_rows_added_moved_and_resized_by_keys(self):
         s = self.s
         button = self.tab_to(ADD_ITEM)
         self.assertEqual(button.role, "push button")
         s.key("space")
         grid = self.wait(lambda: self._grid_with(1), "one item on the grid")
         item = grid.children[0]
-        self.assertEqual(item.role, "table cell")
+        self.assertEqual(item.role, "table row")
         self.assertEqual(item.name, "Item 1")
         self.assertIn("selected", item.states)
         self.assertEqual(item.description, "列 1、行 1、幅 2、高さ 2")
@@ -168,14 +168,14 @@ class BusTest(SessionTest):
     def _grid_with(self, count):
         grid = self.grid()
         return grid if len(grid.children) >= count and len(
-            [c for c in grid.children if c.role == "table cell"]) == count else None
+            [c for c in grid.children if c.role == "table row"]) == count else None
 
     def tab_into_grid(self, limit=80):
         """Presses Tab until the grid or one of its items has the keyboard focus."""
         for _ in range(limit):
             node = self.s.focused()
             if node is not None and (node.role == "table" and node.name == GRID
-                                     or node.role == "table cell" and node.name.startswith("Item")):
+                                     or node.role == "table row" and node.name.startswith("Item")):
                 return node
             self.s.key("Tab")
         self.fail(f"Tab never reached the grid\n{self.s.dump()}")

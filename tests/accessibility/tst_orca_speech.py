@@ -68,7 +68,7 @@ class OrcaSpeechTest(SpeechTest):
         return [n for n in self.s.find("page tab list").children if n.role == "page tab"]
 
     def grid_items(self):
-        return [n for n in self.s.find("table", GRID).children if n.role == "table cell"]
+        return [n for n in self.s.find("table", GRID).children if n.role == "table row"]
 
     def active_item(self):
         return next(n for n in self.grid_items() if "selected" in n.states)
@@ -136,7 +136,7 @@ class OrcaSpeechTest(SpeechTest):
         self.assertEqual((first.description, second.description),
                          ("列 1、行 1、幅 2、高さ 2", "列 3、行 1、幅 2、高さ 2"))
 
-        self.tab_into(lambda n: n.role in ("table", "table cell")
+        self.tab_into(lambda n: n.role in ("table", "table row")
                       and (n.name == GRID or n.name.startswith("Item")), "the grid")
         with self.subTest("the focus enters the grid"):
             # The grid is a table of one column, one row an item: Orca says how many there are

@@ -37,17 +37,17 @@ private slots:
         // An item comes and becomes the active one.
         workspace.controller.addDefaultItem();
         Workspace::settle();
-        QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::Cell, 0));
-        QVERIFY(wasHeard(QAccessible::Selection, QAccessible::Cell, 0));
+        QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::Row, 0));
+        QVERIFY(wasHeard(QAccessible::Selection, QAccessible::Row, 0));
         QCOMPARE(view->text(QAccessible::Description), QStringLiteral("Item 1"));
 
         // It changes place: its description says where it stands now.
         heard().clear();
         workspace.controller.resizeItem(workspace.item(0).id, 1, 1, 2);
         Workspace::settle();
-        QVERIFY(wasHeard(QAccessible::DescriptionChanged, QAccessible::Cell, 0));
+        QVERIFY(wasHeard(QAccessible::DescriptionChanged, QAccessible::Row, 0));
         // Not a location change: Qt 6.4's bridge drops it.
-        QVERIFY(!wasHeard(QAccessible::LocationChanged, QAccessible::Cell, 0));
+        QVERIFY(!wasHeard(QAccessible::LocationChanged, QAccessible::Row, 0));
         QCOMPARE(lastOf(QAccessible::DescriptionChanged)->description,
                  QStringLiteral("列 1、行 1、幅 1、高さ 1"));
 
@@ -56,10 +56,10 @@ private slots:
         workspace.controller.addDefaultItem();
         Workspace::settle();
         QCOMPARE(workspace.item(1).x, qint64{1});
-        QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::Cell, 1));
+        QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::Row, 1));
         QVERIFY(wasHeard(QAccessible::ObjectCreated, QAccessible::StaticText, 2));
-        QVERIFY(wasHeard(QAccessible::SelectionRemove, QAccessible::Cell, 0));
-        QVERIFY(wasHeard(QAccessible::Selection, QAccessible::Cell, 1));
+        QVERIFY(wasHeard(QAccessible::SelectionRemove, QAccessible::Row, 0));
+        QVERIFY(wasHeard(QAccessible::Selection, QAccessible::Row, 1));
 
         // Back into view: the badge goes, and is named while it goes.
         heard().clear();

@@ -261,7 +261,7 @@ void TestGridWorkspaceView::cardsAreAccessible() {
     QCOMPARE(view->childCount(), 3);
     QAccessibleInterface* first = view->child(0);
     QAccessibleInterface* second = view->child(1);
-    QCOMPARE(first->role(), QAccessible::Cell);
+    QCOMPARE(first->role(), QAccessible::Row);
     QCOMPARE(first->text(QAccessible::Name), workspace.item(0).title);
     QCOMPARE(second->text(QAccessible::Name), workspace.item(1).title);
     QCOMPARE(first->text(QAccessible::Description), QStringLiteral("列 1、行 1、幅 1、高さ 1"));
@@ -666,7 +666,7 @@ void TestGridWorkspaceView::interfaceComesFromTheFactory() {
     QCOMPARE(shown->tableInterface()->rowCount(), 1);
     QCOMPARE(shown->tableInterface()->columnCount(), 1);
     QCOMPARE(shown->childCount(), 1);
-    QCOMPARE(shown->child(0)->role(), QAccessible::Cell);
+    QCOMPARE(shown->child(0)->role(), QAccessible::Row);
     QCOMPARE(shown->child(0)->text(QAccessible::Name), QStringLiteral("Item 1"));
 }
 

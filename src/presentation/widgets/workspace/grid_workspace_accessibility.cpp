@@ -9,13 +9,15 @@
 // entry into a grid of 10,000 items cost some 20,000 requests. A container with Qt's table
 // interface gets the AT-SPI Table interface and the manages-descendants state from the bridge,
 // and Orca 43 says its size by rows and columns (generator.py, _generateTable, "table with N
-// rows 1 column") without walking it. The items are the table's cells, one a row, each still a
+// rows 1 column") without walking it. The items are the table's rows, one an item, each still a
 // child at its index, so a client that reads the tree finds every item in order with its name,
-// description and states. Cells, not list items: Qt 6.4's bridge marks every list item transient
+// description and states. Rows, not list items: Qt 6.4's bridge marks every list item transient
 // (atspiadaptor.cpp, GetState), and libatspi then caches nothing of it, so each look at an item's
 // role, parent or states was a round trip; Orca 43 asks for them several times for each event it
-// hears. An item's object stands for its record for life and every change to what it shows is
-// sent, so a client may keep what it read.
+// hears. Rows, not cells: Orca 43 speaks a focused cell by reading the cells of its row that are
+// showing (script_utilities.py, getShowingCellsInSameRow), so an item out of view would be named
+// by nothing. An item's object stands for its record for life and every change to what it shows
+// is sent, so a client may keep what it read.
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 
 #include <QAccessible>
@@ -59,7 +61,7 @@ const GridWorkspaceView* viewOf(const VirtualAccessibleChild& part) {
 }
 
 // One docked item: named by its title, described by where it stands, selected while active;
-// the table's cell in its row.
+// a row of the table, and the one cell of that row.
 class GridItemAccessible : public VirtualAccessibleChild, public QAccessibleTableCellInterface {
 public:
     GridItemAccessible(GridWorkspaceView* view, const QString& id, qsizetype hint)
@@ -94,7 +96,7 @@ public:
         return hint_;
     }
     bool isPresent() const override { return index() >= 0; }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::Role role() const override { return QAccessible::Row; }
 
     QString text(QAccessible::Text kind) const override {
         const DockedItem* shown = item();
@@ -206,7 +208,7 @@ public:
                    : nullptr;
     }
     bool isPresent() const override { return false; }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::Role role() const override { return QAccessible::Row; }
     QString text(QAccessible::Text) const override { return {}; }
     QRect rect() const override { return {}; }
     QAccessible::State state() const override {
