@@ -2,7 +2,8 @@
 
     /usr/bin/python3 bench/accessibility/run_speech_latency.py <build dir> \
         [--size 10,100,1000,10000] [--repetitions 7] [--warm-ups 1] [--burst 15]
-        [--burst-gap-ms 40] [--quiet-ms 1000] [--timeout 60] [--rounds 1] [--keep DIR]
+        [--burst-gap-ms 40] [--quiet-ms 1000] [--timeout 60] [--rounds 1] [--as-user]
+        [--keep DIR]
 
 For each size, build/bench/accessibility/populated_window shows the application's real window with
 that many tabs and that many items (the cost benchmark's window: the middle tab active, the first
@@ -10,17 +11,22 @@ item at the top left with room to its right), on an Xvfb of its own with a priva
 accessibility bus and Qt's bridge on, and Debian's Orca started before it as the accessibility
 tests start it (desktop_session.ScreenReader: its own home and preferences, GSettings in memory, no
 speech server, so every utterance is a `SPEECH OUTPUT: '...'` line in its debug file, which is
-opened line-buffered). Once Orca has presented the window and fallen quiet, Tab presses bring the
+opened line-buffered). With --as-user, Orca runs as a user runs it instead, without its debug
+output (which describes every event's source and so costs the window requests of its own, and
+Orca time): only its speech log is written, a line each utterance as it is spoken, and read the
+same way; the columns taken from the debug output (events, 1st ev) are then empty. Once Orca has
+presented the window and fallen quiet, Tab presses bring the
 keyboard to the tab strip, and four steps are measured, in this order:
 
   switch  Ctrl+Tab in the tab strip; until Orca says the next tab's title ("Tab K").
-  grid    Tab from the tab strip into the grid; until Orca says the active item's name
-          ("Item N"). Shift+Tab back to the strip between repetitions, untimed.
+  grid    Tab from the tab strip into the grid; until Orca says the active item: its name
+          ("Item N"), or its place ("列 N、行 M") where Orca leaves the name out. Shift+Tab back
+          to the strip between repetitions, untimed.
   move    Right or Left, alternately, on the first item (top left, made the active one by Ctrl+Up
           presses, untimed), which moves one cell; until Orca says its new place ("列 N、行 M").
   held    Right and Left alternately on the same item, --burst presses --burst-gap-ms apart (a
           held arrow key that cannot run the item off); from the last press until the last
-          utterance before Orca has written nothing at all for --quiet-ms.
+          utterance before Orca falls quiet (below).
 
 How the times are taken. Keys are sent by this process through libXtst (XTestFakeKeyEvent, as
 xdotool sends them): a modifier goes down 30 ms before its key; the timed key's press is followed
@@ -34,8 +40,10 @@ key to the AT-SPI registry and Orca's keyboard listener and waiting for their an
 widget sees it; the window's own work; the bridge's events on the bus; Orca's handling of them,
 with the requests it sends back to the window and its own debug logging at every level (as the
 tests run it); the write of the line; and this reader's wake-up (which is in `lag max`, below). No
-speech synthesizer is in it: there is none. Every step starts once Orca has written nothing for
---quiet-ms, and --warm-ups untimed steps of each kind come first.
+speech synthesizer is in it: there is none. Quiet is --quiet-ms in which Orca wrote nothing and
+neither Orca nor the window used more than a clock tick of CPU (Orca waiting on the window's answer
+writes nothing either); every step starts from quiet and ends with it, and --warm-ups untimed steps
+of each kind come first.
 
 Line-buffered writes are checked, not assumed: each line carries Orca's own timestamp (its wall
 clock when it wrote the line), and `lag max` is the largest difference, over every utterance of the
@@ -84,7 +92,7 @@ import run_screen_reader_cost  # noqa: E402
 
 WINDOW_TITLE = "File Manager"
 STEPS = {
-    "grid": "Entering the grid: Tab from the tab strip, until the active item's name",
+    "grid": "Entering the grid: Tab from the tab strip, until Orca names the active item",
     "move": "An item's move: an arrow on the grid's active item, until its new place",
     "switch": "A tab switch: Ctrl+Tab in the tab strip, until the next tab's title",
     "held": "A held arrow key: from the last press until Orca's last utterance",
@@ -95,10 +103,14 @@ LATE_LINE = 0.100
 # What Orca says for the key itself, before the window has answered.
 ECHOES = {"tab"}
 
-# Orca's timestamp at the start of a line it wrote with one.
-_STAMP = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - ")
+# Orca's timestamp at the start of a line: its debug file's time of day, or its speech log's date
+# and time to the millisecond.
+_STAMP = re.compile(r"^(?:\d{4}-\d\d-\d\d )?(\d\d):(\d\d):(\d\d)([.,]\d+) - ")
 _PAGE_TAB = re.compile(r"^Tab (\d+) page tab")
 _ITEM = re.compile(r"^Item \d+")
+# What Orca says first of the grid's active item as the focus enters the grid: its name, or, where
+# it leaves the name out (a table cell out of view), its place and size.
+_ACTIVE_ITEM = re.compile(r"^(?:Item \d+|列 \d+、行 \d+)")
 # Orca's note of each object event it hears, before it decides what to do with it.
 _HEARD = re.compile(r" - EVENT MANAGER: \S+ for ")
 _PLACE = re.compile(r"列 (\d+)、行 (\d+)(?!\d)")
@@ -176,7 +188,7 @@ class Line:
         self.written_wall = None
         if stamp:
             self.written_wall = (int(stamp.group(1)) * 3600 + int(stamp.group(2)) * 60
-                                 + float(stamp.group(3)))
+                                 + float(stamp.group(3) + "." + stamp.group(4)[1:]))
         spoken = desktop_session._SPEECH_LINE.search(text)
         self.speech = spoken.group("text") if spoken else None
         self.event = self.speech is None and bool(_HEARD.search(text))
@@ -286,20 +298,23 @@ class DebugFileReader(threading.Thread):
                     return None
                 self.condition.wait(min(left, 0.05))
 
-    def wait_quiet(self, quiet, timeout):
+    def wait_quiet(self, quiet, timeout, processes=None):
         """Waits until nothing has been written for `quiet` seconds, counted from now at the
-        earliest; False when that has not happened within the timeout."""
+        earliest, and, given `processes` (a ProcessorTime), none of them has used more than a
+        clock tick in those seconds; False when that has not happened within the timeout."""
         deadline = time.monotonic() + timeout
         since = time.monotonic()
         while True:
+            if processes is not None:
+                processes.sample()
             with self.condition:
                 last = max(self.last_write, since)
             now = time.monotonic()
-            if now - last >= quiet:
+            if now - last >= quiet and (processes is None or processes.idle_since(now - quiet)):
                 return True
             if now > deadline:
                 return False
-            time.sleep(min(quiet - (now - last), 0.05) + 0.001)
+            time.sleep(min(max(quiet - (now - last), 0.0) + 0.001, 0.05))
 
     def stop(self):
         self.stopping = True
@@ -307,6 +322,44 @@ class DebugFileReader(threading.Thread):
         self.file.close()
         if self.notify_fd is not None:
             os.close(self.notify_fd)
+
+
+class ProcessorTime:
+    """The CPU time of a few processes over time, sampled whenever asked."""
+
+    TICK = 1 / os.sysconf("SC_CLK_TCK")
+
+    def __init__(self, pids):
+        self.pids = pids
+        self.samples = []
+
+    def _now(self):
+        total = []
+        for pid in self.pids:
+            try:
+                with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+                # utime and stime, the 14th and 15th fields counted from the pid.
+                total.append((int(fields[11]) + int(fields[12])) * self.TICK)
+            except (OSError, IndexError, ValueError):
+                total.append(0.0)
+        return total
+
+    def sample(self):
+        now = time.monotonic()
+        self.samples.append((now, self._now()))
+        # A quiet period looks back a few seconds at most.
+        while len(self.samples) > 2 and self.samples[1][0] < now - 30:
+            self.samples.pop(0)
+
+    def idle_since(self, since):
+        """Whether no process used more than one clock tick from `since` to the last sample
+        (the first sample taken at `since` or after stands for `since`)."""
+        then = next((cpu for at, cpu in self.samples if at >= since), None)
+        if then is None or self.samples[0][0] > since:
+            return False
+        now = self.samples[-1][1]
+        return all(b - a <= self.TICK * 1.5 for a, b in zip(then, now))
 
 
 class Sample:
@@ -333,7 +386,8 @@ class Window:
     def _start(self, binary):
         env = run_screen_reader_cost._environment(self.processes, "c")
         env.pop("FM_COST_A11Y_BUS", None)
-        self.orca = desktop_session.ScreenReader(self.processes, env, self.folder, timeout=120)
+        self.orca = desktop_session.ScreenReader(self.processes, env, self.folder, timeout=120,
+                                                 debug=not self.args.as_user)
         shown = os.path.join(self.folder, "shown")
         self.program = self.processes.spawn(
             [binary], dict(env, FM_COST_SIZE=str(self.size), FM_COST_SHOWN=shown), "program.log")
@@ -345,6 +399,7 @@ class Window:
                                                + "\n".join(self.orca.spoken()))
         self.orca.settle(quiet=2.0, timeout=120)
         self.keyboard = XKeyboard(env["DISPLAY"])
+        self.cpu = ProcessorTime([self.orca.process.pid, self.program.pid])
         self.reader = DebugFileReader(self.orca.debug_file)
         self.reader.start()
 
@@ -361,9 +416,18 @@ class Window:
                 raise desktop_session.SessionError(f"{what} exited with {process.returncode}")
 
     def settle(self):
-        if not self.reader.wait_quiet(self.args.quiet_ms / 1000, self.args.timeout):
+        """Waits until Orca has written nothing for the quiet period and neither Orca nor the
+        window used more than a clock tick of CPU in it: a reader that waits on the window's
+        answer writes nothing either, and without the debug output Orca writes only what it
+        says."""
+        if not self.reader.wait_quiet(self.args.quiet_ms / 1000, self.args.timeout, self.cpu):
             raise desktop_session.SessionError(
-                f"Orca did not fall quiet within {self.args.timeout} s")
+                f"Orca and the window did not fall quiet within {self.args.timeout} s")
+
+    def _events(self, start):
+        """The object events Orca noted it heard from line `start` on; None without its debug
+        output, where it notes none."""
+        return None if self.args.as_user else self.reader.events(start)
 
     def press(self, key, match, what, modifiers=()):
         """One timed key from quiet: the sample for the first utterance `match` accepts, with
@@ -385,10 +449,11 @@ class Window:
         echo = None if modifiers else next(
             (u for u in said if u.speech.strip() in ECHOES and pressed <= u.read_at), None)
         lag = _largest_lag(said)
-        events = self.reader.events(start)
+        events = self._events(start)
         return Sample((line.read_at - pressed) * 1000, [u.speech for u in said], line.speech,
                       None if lag is None else lag * 1000,
-                      None if echo is None else (echo.read_at - pressed) * 1000, len(events),
+                      None if echo is None else (echo.read_at - pressed) * 1000,
+                      None if events is None else len(events),
                       (events[0].read_at - pressed) * 1000 if events else None)
 
     def burst(self, keys, gap):
@@ -410,10 +475,11 @@ class Window:
         after = [u for u in said if u.read_at >= pressed]
         last = after[-1] if after else None
         lag = _largest_lag(said)
-        events = self.reader.events(start)
+        events = self._events(start)
         return Sample(None if last is None else (last.read_at - pressed) * 1000,
                       [u.speech for u in said], None if last is None else last.speech,
-                      None if lag is None else lag * 1000, events=len(events),
+                      None if lag is None else lag * 1000,
+                      events=None if events is None else len(events),
                       event_ms=(events[-1].read_at - pressed) * 1000 if events else None,
                       extra={"utterances": len(said), "during": len(said) - len(after),
                              "first_ms": round((said[0].read_at - first) * 1000, 1)
@@ -454,7 +520,8 @@ def measure_size(binary, size, args, folder):
     try:
         reps = args.repetitions
         follower = "inotify" if window.reader.uses_inotify() else "a 2 ms poll"
-        print(f"   Orca's debug file followed by {follower}", flush=True)
+        output = "speech log" if args.as_user else "debug file"
+        print(f"   Orca's {output} followed by {follower}", flush=True)
         # Into the tab strip from wherever the window put the keyboard.
         for _ in range(30):
             sample = window.press("Tab", lambda text: True, "a Tab press")
@@ -476,7 +543,7 @@ def measure_size(binary, size, args, folder):
 
         # Entering the grid, and Shift+Tab back to the strip.
         for rep in range(args.warm_ups + reps):
-            sample = window.press("Tab", lambda text: bool(_ITEM.match(text)),
+            sample = window.press("Tab", lambda text: bool(_ACTIVE_ITEM.match(text)),
                                   "Tab into the grid")
             _record(results, "grid", sample, rep >= args.warm_ups, size)
             back = window.press("Tab", _is_page_tab, "Shift+Tab back to the strip",
@@ -486,14 +553,15 @@ def measure_size(binary, size, args, folder):
                                                    f"not Tab {tab}")
 
         # The first item (top left, free to its right) becomes the active one.
-        sample = window.press("Tab", lambda text: bool(_ITEM.match(text)), "Tab into the grid")
+        sample = window.press("Tab", lambda text: bool(_ACTIVE_ITEM.match(text)),
+                              "Tab into the grid")
         place = None
         for _ in range(50):
             if any(text.rstrip(". ") == "Item 1" for text in sample.said):
                 place = _place_of(sample.said)
                 break
             sample = window.press("Up", lambda text: True, "Ctrl+Up", modifiers=("Control_L",))
-            if not any(_ITEM.match(text) for text in sample.said):
+            if not any(_ACTIVE_ITEM.match(text) for text in sample.said):
                 break
         if place is None:
             raise desktop_session.SessionError(f"Ctrl+Up never reached Item 1: {sample.said}")
@@ -534,7 +602,7 @@ def _record(results, step, sample, timed, size):
     figure = "-" if sample.ms is None else f"{sample.ms:8.1f} ms"
     lag = "" if sample.lag_ms is None else f"  lag {sample.lag_ms:.1f} ms"
     echo = "" if sample.echo_ms is None else f"  echo {sample.echo_ms:.1f} ms"
-    echo += f"  events {sample.events}"
+    echo += "" if sample.events is None else f"  events {sample.events}"
     if sample.event_ms is not None:
         echo += f" ({'last' if step == 'held' else 'first'} at {sample.event_ms:.1f} ms)"
     extra = "".join(f"  {k} {v}" for k, v in sample.extra.items())
@@ -542,7 +610,7 @@ def _record(results, step, sample, timed, size):
           flush=True)
     if sample.lag_ms is not None and sample.lag_ms > LATE_LINE * 1000:
         print(f"   !! {step} at {size}: the line was read {sample.lag_ms:.0f} ms after Orca "
-              "wrote it: the debug file is not line-buffered, the figures are not to be trusted",
+              "wrote it: its output is not written line by line, the figures are not to be trusted",
               flush=True)
     if timed:
         results[step].append(sample)
@@ -563,7 +631,8 @@ def _matched(samples, shown=3):
 
 def _median(values, form):
     values = [value for value in values if value is not None]
-    return format(statistics.median(values), form) if values else "-"
+    width = int(form.split(".")[0] or 0)
+    return format(statistics.median(values), form) if values else "-".rjust(width)
 
 
 def print_tables(by_size, args):
@@ -627,6 +696,9 @@ def main():
                         help="seconds to wait for an utterance, or for Orca to fall quiet")
     parser.add_argument("--rounds", type=int, default=1,
                         help="sessions at each size, the sizes taken in turn, pooled in the tables")
+    parser.add_argument("--as-user", action="store_true",
+                        help="run Orca as a user runs it, without its debug output; only its "
+                             "speech log is read")
     parser.add_argument("--keep", help="keep each session's folder under this directory")
     args = parser.parse_args()
     binary = os.path.join(os.path.abspath(args.build), "bench", "accessibility",
