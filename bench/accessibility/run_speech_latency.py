@@ -19,9 +19,9 @@ presented the window and fallen quiet, Tab presses bring the
 keyboard to the tab strip, and four steps are measured, in this order:
 
   switch  Ctrl+Tab in the tab strip; until Orca says the next tab's title ("Tab K").
-  grid    Tab from the tab strip into the grid; until Orca says the active item: its name
-          ("Item N"), or its place ("列 N、行 M") where Orca leaves the name out. Shift+Tab back
-          to the strip between repetitions, untimed.
+  grid    Tab from the tab strip into the grid; until Orca says the active item's name
+          ("Item N"), also where the item is out of view. Shift+Tab back to the strip between
+          repetitions, untimed.
   move    Right or Left, alternately, on the first item (top left, made the active one by Ctrl+Up
           presses, untimed), which moves one cell; until Orca says its new place ("列 N、行 M").
   held    Right and Left alternately on the same item, --burst presses --burst-gap-ms apart (a
@@ -108,9 +108,6 @@ ECHOES = {"tab"}
 _STAMP = re.compile(r"^(?:\d{4}-\d\d-\d\d )?(\d\d):(\d\d):(\d\d)([.,]\d+) - ")
 _PAGE_TAB = re.compile(r"^Tab (\d+) page tab")
 _ITEM = re.compile(r"^Item \d+")
-# What Orca says first of the grid's active item as the focus enters the grid: its name, or, where
-# it leaves the name out (a table cell out of view), its place and size.
-_ACTIVE_ITEM = re.compile(r"^(?:Item \d+|列 \d+、行 \d+)")
 # Orca's note of each object event it hears, before it decides what to do with it.
 _HEARD = re.compile(r" - EVENT MANAGER: \S+ for ")
 _PLACE = re.compile(r"列 (\d+)、行 (\d+)(?!\d)")
@@ -543,7 +540,7 @@ def measure_size(binary, size, args, folder):
 
         # Entering the grid, and Shift+Tab back to the strip.
         for rep in range(args.warm_ups + reps):
-            sample = window.press("Tab", lambda text: bool(_ACTIVE_ITEM.match(text)),
+            sample = window.press("Tab", lambda text: bool(_ITEM.match(text)),
                                   "Tab into the grid")
             _record(results, "grid", sample, rep >= args.warm_ups, size)
             back = window.press("Tab", _is_page_tab, "Shift+Tab back to the strip",
@@ -553,7 +550,7 @@ def measure_size(binary, size, args, folder):
                                                    f"not Tab {tab}")
 
         # The first item (top left, free to its right) becomes the active one.
-        sample = window.press("Tab", lambda text: bool(_ACTIVE_ITEM.match(text)),
+        sample = window.press("Tab", lambda text: bool(_ITEM.match(text)),
                               "Tab into the grid")
         place = None
         for _ in range(50):
@@ -561,7 +558,7 @@ def measure_size(binary, size, args, folder):
                 place = _place_of(sample.said)
                 break
             sample = window.press("Up", lambda text: True, "Ctrl+Up", modifiers=("Control_L",))
-            if not any(_ACTIVE_ITEM.match(text) for text in sample.said):
+            if not any(_ITEM.match(text) for text in sample.said):
                 break
         if place is None:
             raise desktop_session.SessionError(f"Ctrl+Up never reached Item 1: {sample.said}")
