@@ -14,6 +14,7 @@
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
+#include "support/clear_path_items.h"
 
 namespace BenchSupport {
 
@@ -22,7 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr QSize kWindowSize(1600, 1000);
-constexpr qint64 kUnbounded = 1'000'000;
 
 }  // namespace
 
@@ -30,19 +30,6 @@ qsizetype windowSize() {
     bool ok = false;
     const int size = qEnvironmentVariableIntValue("FM_COST_SIZE", &ok);
     return ok && size > 1 ? size : 10'000;
-}
-
-void fillItems(WorkspaceController& controller, qsizetype count) {
-    for (qsizetype i = 0; i < count; ++i) {
-        controller.addDefaultItem();
-    }
-    const auto items = controller.state()->items;
-    for (size_t i = 1; i < items->size(); ++i) {
-        const DockedItem& item = *(*items)[i];
-        if (item.x < 4 && item.y < 6) {
-            controller.moveItem(item.id, 0, kUnbounded + static_cast<qint64>(2 * i), kUnbounded);
-        }
-    }
 }
 
 ShownWindow::ShownWindow()
@@ -54,7 +41,7 @@ ShownWindow::ShownWindow()
     }
     // In the middle of the row, so the steps rarely reach its end.
     layout_.setActiveTab((*layout_.state()->tabs)[static_cast<size_t>(size / 2)]->id);
-    fillItems(workspace_, size);
+    BenchSupport::fillWithClearPath(workspace_, size);
     app_ = std::make_unique<FileManagerApp>(scope_);
     page().resize(kWindowSize);
     app_->show();

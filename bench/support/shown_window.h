@@ -47,10 +47,6 @@ void runLoopUntil(Done done, std::chrono::milliseconds timeout) {
     }
 }
 
-// Items added as the command bar adds them; those that would block the first item's path one
-// column to the right are sent far below the view.
-void fillItems(WorkspaceController& controller, qsizetype count);
-
 // The application's window over as many tabs as items (10,000 unless FM_COST_SIZE says), shown
 // and active.
 class ShownWindow {

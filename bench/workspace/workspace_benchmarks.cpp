@@ -25,11 +25,11 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/accessibility_on.h"
+#include "support/clear_path_items.h"
 
 namespace {
 
 constexpr QSize kViewSize(1400, 800);  // 6 × 5 cells
-constexpr qint64 kUnbounded = 1'000'000;
 
 // Counts the paints that reach the view, so a step is only counted once it is on screen.
 class PaintCounter : public QObject {
@@ -45,20 +45,9 @@ protected:
     }
 };
 
-// A workspace with the dragged item at column 0, row 0 and `others` more items. Items are
-// added the way the command bar adds them (packed row after row, most beyond the visible
-// columns); those that would block the dragged item's path are sent far below the view.
+// A workspace with the dragged item at column 0, row 0 and `others` more items.
 void fill(WorkspaceController& controller, qint64 others) {
-    for (qint64 i = 0; i <= others; ++i) {
-        controller.addDefaultItem();
-    }
-    const auto items = controller.state()->items;
-    for (size_t i = 1; i < items->size(); ++i) {
-        const DockedItem& item = *(*items)[i];
-        if (item.x < 4 && item.y < 6) {
-            controller.moveItem(item.id, 0, kUnbounded + static_cast<qint64>(2 * i), kUnbounded);
-        }
-    }
+    BenchSupport::fillWithClearPath(controller, others + 1);
 }
 
 // Shows the view and lets the window system settle: on a real X server the window's activation
