@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "presentation/accessibility/accessible_events.h"
+
 namespace {
 
 QAccessibleInterface* announcerFactory(const QString&, QObject* object) {
@@ -30,7 +32,17 @@ AccessibleAnnouncer::AccessibleAnnouncer(QWidget* parent) : QWidget(parent) {
 
 void AccessibleAnnouncer::announce(const QString& text) {
     setAccessibleName(text);
-    // A screen reader speaks a notification when it appears, not when its name changes.
-    hide();
-    show();
+    // A screen reader speaks a notification when it appears, not when its name changes. The
+    // first announcement shows the notification, and it stays: each later one tells listeners
+    // it appears again, which is all Orca 43 needs to speak it. Hiding it in between would send
+    // one more event, which Orca ignores after a round of requests to the window, and which
+    // leaves a caching client no different (showing, as before).
+    if (isHidden()) {
+        show();
+        return;
+    }
+    if (isVisible()) {
+        QAccessibleEvent appeared(this, QAccessible::ObjectShow);
+        AccessibleEvents::send(appeared);
+    }
 }

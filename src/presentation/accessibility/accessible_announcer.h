@@ -10,7 +10,7 @@ class QString;
 // Qt 6.4 has no announcement event, and the name and description changes that its AT-SPI bridge
 // sends carry the object instead of the new text, which Orca 43 cannot speak. What a screen reader
 // does speak is a notification that appears; so the announcer is an invisible child with the
-// accessible role of a notification, named by the text and shown anew for each announcement. It
+// accessible role of a notification, named by the text, that appears anew for each announcement. It
 // takes no space, no input and no focus.
 class AccessibleAnnouncer : public QWidget {
     Q_OBJECT
