@@ -36,7 +36,8 @@ REQUESTS = [
 ]
 
 
-def _cpu_seconds(pid):
+def cpu_seconds(pid):
+    """The CPU time the process has used so far, every thread, in seconds."""
     fields = open(f"/proc/{pid}/stat", encoding="ascii").read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
@@ -101,21 +102,21 @@ def measure(address, pid, repetitions):
                ("middle item", client.child(grid, client.child_count(grid) // 2))]
     # The program waits for its signal to measure with a timer running: what it spends idle is
     # taken off each batch.
-    idle_start, idle_clock = _cpu_seconds(pid), time.monotonic()
+    idle_start, idle_clock = cpu_seconds(pid), time.monotonic()
     time.sleep(2.0)
-    idle_rate = (_cpu_seconds(pid) - idle_start) / (time.monotonic() - idle_clock)
+    idle_rate = (cpu_seconds(pid) - idle_start) / (time.monotonic() - idle_clock)
     rows = []
     for label, path in targets:
         for request, interface, method, args in REQUESTS:
             if request == "Get NActions" and label == "root":
                 continue
             time.sleep(0.2)
-            before, clock = _cpu_seconds(pid), time.monotonic()
+            before, clock = cpu_seconds(pid), time.monotonic()
             for _ in range(repetitions):
                 client.ask(path, interface, method, args)
             # The answer to the last request is written before the application's thread
             # has finished with it: let it settle before reading the clock.
             time.sleep(0.2)
-            spent = _cpu_seconds(pid) - before - idle_rate * (time.monotonic() - clock)
+            spent = cpu_seconds(pid) - before - idle_rate * (time.monotonic() - clock)
             rows.append((label, request, 1e6 * spent / repetitions))
     return rows

@@ -88,9 +88,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import desktop_session  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import request_costs  # noqa: E402
 import run_screen_reader_cost  # noqa: E402
 
-WINDOW_TITLE = "File Manager"
+WINDOW_TITLE = run_screen_reader_cost.WINDOW_TITLE
 STEPS = {
     "grid": "Entering the grid: Tab from the tab strip, until Orca names the active item",
     "move": "An item's move: an arrow on the grid's active item, until its new place",
@@ -334,10 +335,7 @@ class ProcessorTime:
         total = []
         for pid in self.pids:
             try:
-                with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
-                    fields = stat.read().rsplit(")", 1)[1].split()
-                # utime and stime, the 14th and 15th fields counted from the pid.
-                total.append((int(fields[11]) + int(fields[12])) * self.TICK)
+                total.append(request_costs.cpu_seconds(pid))
             except (OSError, IndexError, ValueError):
                 total.append(0.0)
         return total
