@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "application/providers/state_controller.h"
+#include "application/state_container/state_controller.h"
 #include "application/state/layout_state.h"
 
 // The commands that change the layout state. Every command reads the current state, builds at

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "application/providers/state_controller.h"
+#include "application/state_container/state_controller.h"
 #include "application/state/workspace_state.h"
 
 // The commands of the grid workspace. No two items ever overlap: a command that would make

@@ -9,7 +9,7 @@
 
 #include "application/history/edit_outcome.h"
 #include "application/history/edit_step.h"
-#include "application/providers/state_notifier.h"
+#include "application/state_container/state_notifier.h"
 
 class LayoutController;
 class WorkspaceController;

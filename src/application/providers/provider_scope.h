@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "application/providers/provider.h"
-#include "application/providers/state_notifier.h"
+#include "application/state_container/state_notifier.h"
 
 // The state container at the root of the screen tree. It creates each provider's controller
 // lazily, on the first read or watch, and keeps it until the scope ends. Tests make their own

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "application/providers/state_notifier.h"
+#include "application/state_container/state_notifier.h"
 
 // Holds the one current state of a controller. Installing makes the state current at once and
 // notifies subscribers only when it is a different object: states are compared by identity,

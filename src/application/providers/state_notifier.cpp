@@ -1,1 +1,0 @@
-#include "application/providers/state_notifier.h"

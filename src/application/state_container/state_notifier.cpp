@@ -1,0 +1,1 @@
+#include "application/state_container/state_notifier.h"
