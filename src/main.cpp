@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "application/providers/provider_scope.h"
-#include "presentation/accessibility/install_accessibility.h"
-#include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/theme/theme.h"
@@ -27,7 +25,8 @@ void writeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     defaultMessageHandler(type, context, message);
 }
 
-// The desktop host gives a new window this size, the usual one for a desktop application.
+// The size a new window asks for, the usual one for a desktop application; a smaller screen gets
+// the largest size that fits it.
 constexpr int kInitialWidth = 1280;
 constexpr int kInitialHeight = 720;
 
@@ -36,18 +35,15 @@ constexpr int kInitialHeight = 720;
 int main(int argc, char* argv[]) {
     defaultMessageHandler = qInstallMessageHandler(writeMessage);
     QApplication app(argc, argv);
-    // Before any widget exists: Qt keeps the first accessible interface it makes for an object.
-    installAccessibility(windowAccessibleFactories());
+    FileManagerApp::prepare(app);
     // The desktop entry, the icon and the AppStream data are all named by this id: on Wayland it
     // becomes the window's app_id, which is how the desktop finds the entry for a running window.
     QGuiApplication::setDesktopFileName(QStringLiteral(FM_APP_ID));
     // From the resources, so the window has its icon even when run from the build tree.
     QApplication::setWindowIcon(Theme::drawing(QStringLiteral(":/app/" FM_APP_ID ".svg")));
-    Theme::apply(app);
 
     ProviderScope scope;
     FileManagerApp shell(scope);
-    shell.page().resize(kInitialWidth, kInitialHeight);
-    shell.show();
+    shell.showFirstWindow(QSize(kInitialWidth, kInitialHeight));
     return QApplication::exec();
 }

@@ -10,16 +10,11 @@
 #include <QApplication>
 #include <QFile>
 
-#include "presentation/accessibility/install_accessibility.h"
-#include "presentation/pages/accessible_factories.h"
-#include "presentation/theme/theme.h"
 #include "support/shown_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // As the application does: before any widget exists.
-    installAccessibility(windowAccessibleFactories());
-    Theme::apply(app);
+    BenchSupport::ShownWindow::prepare();
     BenchSupport::ShownWindow window;
     if (const QString shown = qEnvironmentVariable("FM_COST_SHOWN"); !shown.isEmpty()) {
         QFile(shown).open(QIODevice::WriteOnly);

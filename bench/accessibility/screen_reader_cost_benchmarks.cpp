@@ -41,9 +41,6 @@
 
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
-#include "presentation/accessibility/install_accessibility.h"
-#include "presentation/pages/accessible_factories.h"
-#include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
@@ -260,9 +257,7 @@ void registerBenchmarks() {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
-    // As the application does: before any widget exists.
-    installAccessibility(windowAccessibleFactories());
-    Theme::apply(app);
+    BenchSupport::ShownWindow::prepare();
     ShownWindow window;
     shown = &window;
     if (const QString done = qEnvironmentVariable("FM_COST_SHOWN"); !done.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "presentation/accessibility/install_accessibility.h"
+#include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "presentation/widgets/sidebar/sidebar_accessibility.h"
 #include "presentation/widgets/sidebar/sidebar_panel.h"
 
@@ -69,8 +70,37 @@ void movePanelAndRebuild(benchmark::State& state) {
     state.SetComplexityN(n);
 }
 
+// One step of a resize drag on a sidebar holding n panels: the page hands the sidebar a config
+// with the new width and the same panel list, which must cost the same at any n.
+void resizeStepWithPanels(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    ProviderScope scope;
+    LayoutController& controller = scope.read(layoutControllerProvider);
+    for (auto i = static_cast<int>(controller.state()->leftSidebarItems->size()); i < n; ++i) {
+        controller.addLeftSidebarItem(kAllSidebarSectionTypes.at(static_cast<std::size_t>(i % 12)));
+    }
+    ResizableSidebar sidebar(SidebarSide::left);
+    ResizableSidebarConfig config{.isVisible = true,
+                                  .width = 300,
+                                  .minWidth = 180,
+                                  .maxWidth = 500,
+                                  .items = controller.state()->leftSidebarItems,
+                                  .collapsedWidth = 48};
+    sidebar.setConfig(config);
+    sidebar.resize(360, 800);
+    sidebar.show();
+    QCoreApplication::processEvents();
+    int step = 0;
+    for (auto _ : state) {
+        config.width = 300 + (step++ % 2) * 10;
+        sidebar.setConfig(config);
+    }
+    state.SetComplexityN(n);
+}
+
 }  // namespace
 
+BENCHMARK(resizeStepWithPanels)->Arg(250)->Arg(1000)->Arg(4000)->Complexity();
 BENCHMARK(renamePanelAndRebuild)->Arg(250)->Arg(1000)->Arg(4000)->Complexity();
 BENCHMARK(movePanelAndRebuild)->Arg(250)->Arg(1000)->Arg(4000)->Complexity();
 

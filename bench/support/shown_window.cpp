@@ -6,15 +6,8 @@
 
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
-#include "application/providers/layout_provider.h"
-#include "application/providers/workspace_provider.h"
-#include "presentation/pages/file_manager_app.h"
-#include "presentation/pages/file_manager_page.h"
-#include "presentation/pages/file_manager_page_p.h"
-#include "presentation/widgets/center/center_area.h"
-#include "presentation/widgets/center/tab_strip.h"
-#include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "support/clear_path_items.h"
+#include "support/page_window.h"
 
 namespace BenchSupport {
 
@@ -32,45 +25,49 @@ qsizetype windowSize() {
     return ok && size > 1 ? size : 10'000;
 }
 
-ShownWindow::ShownWindow()
-    : layout_(scope_.read(layoutControllerProvider)),
-      workspace_(scope_.read(workspaceControllerProvider)) {
+void ShownWindow::prepare() {
+    TestSupport::PageWindow::prepare();
+}
+
+ShownWindow::ShownWindow() : window_(std::make_unique<TestSupport::PageWindow>()) {
+    LayoutController& layout = window_->layout();
     const qsizetype size = windowSize();
     for (qsizetype i = 1; i < size; ++i) {
-        layout_.addTab();
+        layout.addTab();
     }
     // In the middle of the row, so the steps rarely reach its end.
-    layout_.setActiveTab((*layout_.state()->tabs)[static_cast<size_t>(size / 2)]->id);
-    BenchSupport::fillWithClearPath(workspace_, size);
-    app_ = std::make_unique<FileManagerApp>(scope_);
-    page().resize(kWindowSize);
-    app_->show();
-    page().activateWindow();
-    runLoopUntil(
-        [this] {
-            return page().windowHandle() && page().windowHandle()->isExposed() &&
-                   QApplication::activeWindow() == &page();
-        },
-        10s);
+    layout.setActiveTab((*layout.state()->tabs)[static_cast<size_t>(size / 2)]->id);
+    BenchSupport::fillWithClearPath(window_->workspace(), size);
+    if (!window_->showExposed(kWindowSize)) {
+        qWarning("the window was never exposed");
+    }
+    runLoopUntil([this] { return QApplication::activeWindow() == &page(); }, 10s);
 }
 
 ShownWindow::~ShownWindow() = default;
 
 FileManagerPage& ShownWindow::page() const {
-    return app_->page();
+    return window_->page();
 }
 
 QWindow* ShownWindow::window() const {
-    return page().windowHandle();
+    return window_->handle();
 }
 
 TabStrip& ShownWindow::strip() const {
-    return *FileManagerPageParts(page()).centerArea()->tabStrip();
+    return window_->tabStrip();
 }
 
 GridWorkspaceView& ShownWindow::grid() const {
-    return *static_cast<GridWorkspaceView*>(
-        FileManagerPageParts(page()).centerArea()->workspaceView());
+    return window_->grid();
+}
+
+LayoutController& ShownWindow::layout() const {
+    return window_->layout();
+}
+
+WorkspaceController& ShownWindow::workspace() const {
+    return window_->workspace();
 }
 
 QPoint ShownWindow::inWindow(const QWidget& widget, QPointF local) const {

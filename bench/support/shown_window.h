@@ -13,9 +13,6 @@
 #include <chrono>
 #include <memory>
 
-#include "application/providers/provider_scope.h"
-
-class FileManagerApp;
 class FileManagerPage;
 class GridWorkspaceView;
 class LayoutController;
@@ -23,6 +20,10 @@ class QWidget;
 class QWindow;
 class TabStrip;
 class WorkspaceController;
+
+namespace TestSupport {
+class PageWindow;
+}
 
 namespace BenchSupport {
 
@@ -48,9 +49,12 @@ void runLoopUntil(Done done, std::chrono::milliseconds timeout) {
 }
 
 // The application's window over as many tabs as items (10,000 unless FM_COST_SIZE says), shown
-// and active.
+// and active: the suites' whole-window fixture, filled before the window is built on it.
 class ShownWindow {
 public:
+    // Once per process, before the first window, as the application does.
+    static void prepare();
+
     ShownWindow();
     ~ShownWindow();
     ShownWindow(const ShownWindow&) = delete;
@@ -60,15 +64,12 @@ public:
     QWindow* window() const;
     TabStrip& strip() const;
     GridWorkspaceView& grid() const;
-    LayoutController& layout() const { return layout_; }
-    WorkspaceController& workspace() const { return workspace_; }
+    LayoutController& layout() const;
+    WorkspaceController& workspace() const;
     QPoint inWindow(const QWidget& widget, QPointF local) const;
 
 private:
-    ProviderScope scope_;
-    LayoutController& layout_;
-    WorkspaceController& workspace_;
-    std::unique_ptr<FileManagerApp> app_;
+    std::unique_ptr<TestSupport::PageWindow> window_;
 };
 
 }  // namespace BenchSupport

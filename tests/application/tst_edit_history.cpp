@@ -8,6 +8,7 @@
 #include "application/controllers/workspace_controller.h"
 #include "application/history/edit_history.h"
 #include "application/history/edit_history_p.h"
+#include "application/history_records.h"
 #include "application/providers/edit_history_provider.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
@@ -41,17 +42,10 @@ struct Fixture {
     }
 };
 
-// The records of every list the history keeps, in order.
-struct Records {
-    std::vector<TabModelPtr> tabs;
-    std::vector<SidebarItemPtr> left;
-    std::vector<SidebarItemPtr> right;
-    std::vector<DockedItemPtr> items;
-    bool operator==(const Records&) const = default;
-};
+using Records = HistoryRecords;
 
 Records recordsOf(const Fixture& f) {
-    return {*f.l().tabs, *f.l().leftSidebarItems, *f.l().rightSidebarItems, *f.w().items};
+    return HistoryRecords::of(f.l(), f.w());
 }
 
 QStringList tabTitles(const Fixture& f) {

@@ -15,6 +15,7 @@
 
 #include "application/history/edit_history.h"
 #include "application/history/edit_history_p.h"
+#include "application/history_records.h"
 #include "application/seedable_layout_controller.h"
 #include "application/seedable_workspace_controller.h"
 
@@ -22,14 +23,7 @@ namespace {
 
 constexpr qint64 kColumns = 12;
 
-// The lists the history keeps, record by record.
-struct Records {
-    std::vector<TabModelPtr> tabs;
-    std::vector<SidebarItemPtr> left;
-    std::vector<SidebarItemPtr> right;
-    std::vector<DockedItemPtr> items;
-    bool operator==(const Records&) const = default;
-};
+using Records = HistoryRecords;
 
 // Whether two lists say the same, record by record, whatever objects hold it.
 bool readSame(const std::vector<TabModelPtr>& a, const std::vector<TabModelPtr>& b) {
@@ -140,10 +134,7 @@ struct Window {
     SeedableLayoutController layout;
     SeedableWorkspaceController workspace;
 
-    Records records() const {
-        const LayoutState& l = *layout.state();
-        return {*l.tabs, *l.leftSidebarItems, *l.rightSidebarItems, *workspace.state()->items};
-    }
+    Records records() const { return HistoryRecords::of(*layout.state(), *workspace.state()); }
 };
 
 // Runs a command (not undo, redo or reopen) on `w`.

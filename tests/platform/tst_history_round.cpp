@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 #include "application/history/edit_history.h"
 #include "application/history/edit_history_p.h"
@@ -35,6 +36,7 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/open_dialog.h"
+#include "support/page_window.h"
 #include "support/settle.h"
 
 namespace {
@@ -62,8 +64,7 @@ class TstHistoryRound : public QObject {
 
 private slots:
     void initTestCase() {
-        installAccessibility(windowAccessibleFactories());
-        Theme::apply(*qApp);
+        TestSupport::PageWindow::prepare();
         xtest_ = QGuiApplication::platformName() == QLatin1String("xcb") &&
                  !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
         qInfo("platform: %s, input: %s", qPrintable(QGuiApplication::platformName()),
@@ -71,24 +72,12 @@ private slots:
     }
 
     void init() {
-        scope_ = std::make_unique<ProviderScope>();
-        app_ = std::make_unique<FileManagerApp>(*scope_);
-        page().resize(1280, 720);
-        app_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page()));
-        page().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page()));
+        window_.emplace();
+        QVERIFY(window_->show(QSize(1280, 720)));
         TestSupport::settle();
     }
 
-    void cleanup() {
-        if (MaterialDialog* dialog = TestSupport::openDialog()) {
-            dialog->reject();
-        }
-        app_.reset();
-        scope_.reset();
-        TestSupport::settle();
-    }
+    void cleanup() { window_.reset(); }
 
     // A tab closed with "保存せず閉じる" comes back as the same record, active and focused; redo
     // closes it again, and reopening brings it back to its place.
@@ -130,7 +119,7 @@ private slots:
     // with the keyboard on its row; redoing the delete is spoken.
     void panelDeleteUndoRedo() {
         click(openButton());
-        QTRY_VERIFY(FileManagerPageParts(page()).leftSidebar()->panel());
+        QTRY_VERIFY((&window_->sidebar(true))->panel());
         TestSupport::settle();
         PanelRow* row = nullptr;
         for (int presses = 0; presses < 12 && !row; ++presses) {
@@ -188,18 +177,15 @@ private slots:
     }
 
 private:
-    FileManagerPage& page() const { return app_->page(); }
-    LayoutController& layout() const { return scope_->read(layoutControllerProvider); }
-    EditHistory& history() const { return scope_->read(editHistoryProvider); }
+    FileManagerPage& page() const { return window_->page(); }
+    LayoutController& layout() const { return window_->layout(); }
+    EditHistory& history() const { return window_->history(); }
     std::vector<TabModelPtr> tabs() const { return *layout().state()->tabs; }
     std::vector<SidebarItemPtr> panels() const { return *layout().state()->leftSidebarItems; }
-    std::vector<DockedItemPtr> items() const {
-        return *scope_->read(workspaceControllerProvider).state()->items;
-    }
+    std::vector<DockedItemPtr> items() const { return *window_->workspace().state()->items; }
 
     QString focusedTabId() const {
-        TabChip* chip =
-            TabStripChips(*FileManagerPageParts(page()).centerArea()->tabStrip()).focusedChip();
+        TabChip* chip = TabStripChips(*(&window_->tabStrip())).focusedChip();
         return chip && chip->tab() ? chip->tab()->id : QString();
     }
 
@@ -209,8 +195,7 @@ private:
     }
 
     QToolButton* openButton() const {
-        for (auto* button :
-             FileManagerPageParts(page()).leftSidebar()->findChildren<QToolButton*>()) {
+        for (auto* button : (&window_->sidebar(true))->findChildren<QToolButton*>()) {
             if (button->isVisible() && button->toolTip() == QStringLiteral("左サイドバーを開く")) {
                 return button;
             }
@@ -277,8 +262,7 @@ private:
     }
 
     bool xtest_ = false;
-    std::unique_ptr<ProviderScope> scope_;
-    std::unique_ptr<FileManagerApp> app_;
+    std::optional<TestSupport::PageWindow> window_;
 };
 
 QTEST_MAIN(TstHistoryRound)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 #include "application/controllers/layout_controller.h"
 #include "application/providers/layout_provider.h"
@@ -17,6 +18,7 @@
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/theme/theme.h"
 #include "support/open_dialog.h"
+#include "support/page_window.h"
 #include "support/settle.h"
 
 class TstPlatformRound : public QObject {
@@ -24,18 +26,13 @@ class TstPlatformRound : public QObject {
 
 private slots:
     void initTestCase() {
-        installAccessibility(windowAccessibleFactories());
-        Theme::apply(*qApp);
+        TestSupport::PageWindow::prepare();
         qInfo("platform: %s", qPrintable(QGuiApplication::platformName()));
     }
 
     void init() {
-        scope_ = std::make_unique<ProviderScope>();
-        app_ = std::make_unique<FileManagerApp>(*scope_);
-        page().resize(1280, 720);
-        app_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page()));
-        page().activateWindow();
+        window_.emplace();
+        QVERIFY(window_->showExposed(QSize(1280, 720)));
         // A headless Weston has no seat, so no window ever holds the keyboard there and the
         // window's shortcuts cannot fire; its round triggers the same actions instead. Every other
         // platform must give the window the keyboard.
@@ -49,11 +46,7 @@ private slots:
         TestSupport::settle();
     }
 
-    void cleanup() {
-        app_.reset();
-        scope_.reset();
-        TestSupport::settle();
-    }
+    void cleanup() { window_.reset(); }
 
     // The close question opens inside the window, answers, and hands the keys back.
     void dialogRound_data() {
@@ -111,11 +104,9 @@ private slots:
     }
 
 private:
-    FileManagerPage& page() const { return app_->page(); }
+    FileManagerPage& page() const { return window_->page(); }
 
-    int tabCount() const {
-        return static_cast<int>(scope_->read(layoutControllerProvider).state()->tabs->size());
-    }
+    int tabCount() const { return static_cast<int>(window_->layout().state()->tabs->size()); }
 
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(page().windowHandle(), key, modifiers);
@@ -150,8 +141,7 @@ private:
     }
 
     bool shortcutsReachWindow_ = false;
-    std::unique_ptr<ProviderScope> scope_;
-    std::unique_ptr<FileManagerApp> app_;
+    std::optional<TestSupport::PageWindow> window_;
 };
 
 QTEST_MAIN(TstPlatformRound)

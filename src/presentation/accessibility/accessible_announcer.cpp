@@ -30,6 +30,16 @@ AccessibleAnnouncer::AccessibleAnnouncer(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
+AccessibleAnnouncer& AccessibleAnnouncer::of(const QWidget& speaker, const QString& name) {
+    QWidget* window = speaker.window();
+    auto* announcer = window->findChild<AccessibleAnnouncer*>(name, Qt::FindDirectChildrenOnly);
+    if (!announcer) {
+        announcer = new AccessibleAnnouncer(window);
+        announcer->setObjectName(name);
+    }
+    return *announcer;
+}
+
 void AccessibleAnnouncer::announce(const QString& text) {
     setAccessibleName(text);
     // A screen reader speaks a notification when it appears, not when its name changes. The

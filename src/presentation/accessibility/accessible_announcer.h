@@ -17,6 +17,13 @@ class AccessibleAnnouncer : public QWidget {
 public:
     explicit AccessibleAnnouncer(QWidget* parent);
 
+    // The announcer named `name` that speaks for `speaker`, made on first use. It is a child of
+    // the speaker's window rather than of the speaker: a list or a table whose accessible
+    // children are its items does not list a child widget of its own, so an announcer inside it
+    // would stand at no index in its parent for a client walking up from the announcement, and
+    // listing it would count it among the items. The window lists every child widget.
+    static AccessibleAnnouncer& of(const QWidget& speaker, const QString& name);
+
     // Says `text` once; an announcement that is still being read gives way to the newer one.
     void announce(const QString& text);
 };

@@ -12,11 +12,14 @@
 
 namespace WidgetKeys {
 
+// `context` is Qt::WidgetWithChildrenShortcut for a list that takes the keys of whichever of its
+// rows has the focus, so thousands of rows share one action per key.
 template <typename Command>
-QAction* add(QWidget& control, QKeyCombination keys, Command&& command) {
+QAction* add(QWidget& control, QKeyCombination keys, Command&& command,
+             Qt::ShortcutContext context = Qt::WidgetShortcut) {
     auto* action = new QAction(&control);
     action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetShortcut);
+    action->setShortcutContext(context);
     QObject::connect(action, &QAction::triggered, &control, std::forward<Command>(command));
     control.addAction(action);
     return action;

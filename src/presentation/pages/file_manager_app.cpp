@@ -1,10 +1,23 @@
 #include "presentation/pages/file_manager_app.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
 
+#include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/touch_gestures.h"
+#include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/dark_title_bar.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/pages/first_window_placement.h"
+#include "presentation/theme/theme.h"
+
+void FileManagerApp::prepare(QApplication& app) {
+    installAccessibility(windowAccessibleFactories());
+    Theme::apply(app);
+}
 
 FileManagerApp::FileManagerApp(ProviderScope& scope) {
     const QString title = QString::fromLatin1(kTitle);
@@ -21,4 +34,55 @@ void FileManagerApp::show() {
     // Before the first show, so the frame is never drawn light first.
     requestDarkTitleBar(*page_);
     page_->show();
+}
+
+namespace {
+
+// Places the window once more when its frame becomes known only as it maps (an X11 window
+// manager frames a window after it is shown), if the frame then reaches past the available area.
+class FrameFit : public QObject {
+public:
+    FrameFit(QWidget& window, QSize preferred) : QObject(&window), preferred_(preferred) {
+        window.windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* handle = static_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Expose || !handle->isExposed()) {
+            return false;
+        }
+        auto* window = static_cast<QWidget*>(parent());
+        const QMargins frame = handle->frameMargins();
+        const QRect available = window->screen()->availableGeometry();
+        if (!frame.isNull() && !available.contains(window->frameGeometry())) {
+            window->setGeometry(FirstWindowPlacement::clientGeometry(
+                available, frame, preferred_,
+                window->minimumSizeHint().expandedTo(window->minimumSize())));
+        }
+        deleteLater();
+        handle->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    QSize preferred_;
+};
+
+}  // namespace
+
+void FileManagerApp::showFirstWindow(QSize preferred) {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    page_->setScreen(screen);
+    // The native window made now, so a platform that knows its frame before the window maps
+    // (Windows) tells it.
+    page_->winId();
+    const QMargins frame = page_->windowHandle()->frameMargins();
+    const QSize minimum = page_->minimumSizeHint().expandedTo(page_->minimumSize());
+    page_->setGeometry(FirstWindowPlacement::clientGeometry(screen->availableGeometry(), frame,
+                                                            preferred, minimum));
+    new FrameFit(*page_, preferred);
+    show();
 }

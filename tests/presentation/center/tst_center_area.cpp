@@ -14,10 +14,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <memory>
+#include <optional>
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "presentation/accessibility/install_accessibility.h"
+#include "presentation/center/center_area_window.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
@@ -72,20 +74,18 @@ class TstCenterArea : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProviderScope> scope_;
-    std::unique_ptr<QWidget> window_;
-    CenterArea* area_ = nullptr;
+    std::optional<CenterAreaWindow> center_;
 
-    LayoutController& layout() { return scope_->read(layoutControllerProvider); }
+    LayoutController& layout() { return center_->layout(); }
     const LayoutState& state() { return *layout().state(); }
-    TabStrip* strip() { return area_->tabStrip(); }
-    QString tabId(qsizetype index) { return (*state().tabs)[static_cast<size_t>(index)]->id; }
+    TabStrip* strip() { return &center_->strip(); }
+    QString tabId(qsizetype index) { return center_->tabId(index); }
 
     // The active tab's title after each state the controller installs.
     QStringList activations_;
     void recordActivations() {
         activations_.clear();
-        QObject::connect(&layout(), &StateNotifier::changed, window_.get(), [this]() {
+        QObject::connect(&layout(), &StateNotifier::changed, &center_->window(), [this]() {
             const LayoutState& now = state();
             for (const TabModelPtr& tab : *now.tabs) {
                 if (tab->id == now.activeTabId &&
@@ -101,12 +101,7 @@ private:
     }
     QAccessibleInterface* pageTab(int index) { return stripInterface()->child(index); }
 
-    void addTabs(int count) {
-        for (int i = 0; i < count; ++i) {
-            layout().addTab();
-        }
-        TestSupport::settle();
-    }
+    void addTabs(int count) { center_->addTabs(count); }
 
     QList<QWidget*> visibleChips() { return TabStripChips(*strip()).visibleChips(); }
 
@@ -124,9 +119,11 @@ private:
     }
 
     // Window coordinates of a point of a widget, for the input that routes like a real pointer.
-    QPoint inWindow(QWidget* widget, QPoint local) { return widget->mapTo(window_.get(), local); }
+    QPoint inWindow(QWidget* widget, QPoint local) {
+        return widget->mapTo(&center_->window(), local);
+    }
     QPoint inWindow(QWidget* widget) { return inWindow(widget, widget->rect().center()); }
-    QWindow* handle() { return window_->windowHandle(); }
+    QWindow* handle() { return center_->window().windowHandle(); }
 
     void press(QWidget* widget, Qt::MouseButton button) {
         QTest::mousePress(handle(), button, {}, inWindow(widget));
@@ -217,40 +214,31 @@ private:
 private slots:
     void initTestCase() {
         QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickInterval);
-        installAccessibility({tabStripAccessibleFactory(), gridWorkspaceAccessibleFactory()});
-        Theme::apply(*qApp);
+        CenterAreaWindow::prepare();
         previousHandler = qInstallMessageHandler(captureMessage);
     }
 
     void init() {
-        scope_ = std::make_unique<ProviderScope>();
-        window_ = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(window_.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        area_ = new CenterArea(*scope_, window_.get());
-        column->addWidget(area_);
-        window_->resize(800, 400);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        center_.emplace();
+        QVERIFY(center_->exposed());
         loggingController = &layout();
         loggedLines.clear();
     }
 
     void cleanup() {
         closeLeftovers();
-        window_.reset();
+        center_.reset();
         loggingController = nullptr;
-        scope_.reset();
     }
 
     void layoutStacksStripDividerAndWorkspace() {
         QCOMPARE(strip()->height(), 40);
-        QCOMPARE(strip()->width(), area_->width());
-        auto* divider = area_->findChild<QWidget*>(QStringLiteral("centerDivider"));
+        QCOMPARE(strip()->width(), center_->area().width());
+        auto* divider = center_->area().findChild<QWidget*>(QStringLiteral("centerDivider"));
         QVERIFY(divider);
-        QCOMPARE(divider->geometry(), QRect(0, 40, area_->width(), 1));
-        QCOMPARE(area_->workspaceView()->geometry(),
-                 QRect(0, 41, area_->width(), area_->height() - 41));
+        QCOMPARE(divider->geometry(), QRect(0, 40, center_->area().width(), 1));
+        QCOMPARE(center_->area().workspaceView()->geometry(),
+                 QRect(0, 41, center_->area().width(), center_->area().height() - 41));
     }
 
     void chipsShowTheState_data() {
@@ -281,7 +269,7 @@ private slots:
         const QList<QWidget*> chips = visibleChips();
         QCOMPARE(chips.size(), titles.size());
         const bool canClose = titles.size() > 1;
-        const QImage picture = window_->grab().toImage();
+        const QImage picture = center_->window().grab().toImage();
         const QColor surface = Theme::color(ColorRole::surface);
         for (int i = 0; i < chips.size(); ++i) {
             QWidget* widget = chips[i];
@@ -401,11 +389,11 @@ private slots:
 
     void menuStaysInsideTheWindow() {
         addTabs(1);
-        window_->resize(260, 260);
+        center_->window().resize(260, 260);
         TestSupport::settle();
         QMenu* menu = openMenu(QStringLiteral("Tab 2"));
         QVERIFY(menu);
-        const QRect area(window_->mapToGlobal(QPoint(0, 0)), window_->size());
+        const QRect area(center_->window().mapToGlobal(QPoint(0, 0)), center_->window().size());
         QVERIFY2(area.contains(menu->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                  .arg(menu->x())
                                                                  .arg(menu->y())
@@ -648,8 +636,7 @@ private slots:
         choose(openMenu(QStringLiteral("Tab 2")), QStringLiteral("タブを閉じる"));
         QPointer<MaterialDialog> dialog = openDialog();
         QVERIFY(dialog);
-        delete area_;
-        area_ = nullptr;
+        center_->deleteArea();
         answer(dialog, QStringLiteral("保存して閉じる"));
         QVERIFY(loggedLines.empty());
         QCOMPARE(state().tabs->size(), size_t{2});
@@ -808,9 +795,9 @@ private slots:
             QVERIFY(dialog);
             dialog->reject();
         } else if (interruption == QLatin1String("hide")) {
-            window_->hide();
-            window_->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+            center_->window().hide();
+            center_->window().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&center_->window()));
         } else {
             DragEndGuard::interruptAll();
         }
@@ -891,8 +878,7 @@ private slots:
         addTabs(2);
         layout().setActiveTab(tabId(1));
         TestSupport::settle();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(center_->active());
         strip()->setFocus(Qt::TabFocusReason);
         QCOMPARE(focusedTitle(), QStringLiteral("Tab 2"));
         QTest::keyClick(strip(), Qt::Key_Left);
@@ -923,8 +909,7 @@ private slots:
     // When the active tab changes or the focused tab goes, the keyboard is on the active tab.
     void keyboardFollowsTheActiveTab() {
         QFETCH(QString, how);
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(center_->active());
         addTabs(2);
         strip()->clearFocus();  // the window's activation may have given it the focus already
         strip()->setFocus(Qt::TabFocusReason);
@@ -950,8 +935,7 @@ private slots:
             layout().addTab();
         }
         TestSupport::settle();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(center_->active());
         strip()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(strip(), Qt::Key_Home);
         QCOMPARE(focusedTitle(), QStringLiteral("Tab 1"));
@@ -979,14 +963,13 @@ private slots:
         QFETCH(int, reason);
         QFETCH(bool, ring);
         addTabs(1);
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(center_->active());
         QWidget* target = chip(QStringLiteral("Tab 2"));
         strip()->clearFocus();  // the window's activation may have given it the focus already
         strip()->setFocus(static_cast<Qt::FocusReason>(reason));
         TestSupport::settle();
         QCOMPARE(TabStripChips(*strip()).showsFocusRing(), ring);
-        const QImage picture = window_->grab().toImage();
+        const QImage picture = center_->window().grab().toImage();
         const QColor secondary = Theme::color(ColorRole::secondary);
         const auto near = [](const QColor& a, const QColor& b) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
@@ -1052,8 +1035,7 @@ private slots:
         strip()->clearFocus();  // the window's activation may have given it the focus
         QVERIFY(!pageTab(0)->state().focused);
         QVERIFY(!list->focusChild());
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(center_->active());
         strip()->setFocus(Qt::TabFocusReason);
         QVERIFY(pageTab(0)->state().focused);
         QCOMPARE(list->focusChild(), pageTab(0));
@@ -1078,13 +1060,12 @@ private slots:
     // and not an assistive client's press or focus request either; and no second dialog opens.
     void nothingReachesPastAnOpenDialog() {
         addTabs(2);
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(center_->active());
         const QString active = state().activeTabId;
         strip()->renameActiveTab();
         MaterialDialog* dialog = openDialog();
         QVERIFY(dialog);
-        QVERIFY(!area_->isEnabled());
+        QVERIFY(!center_->area().isEnabled());
         QVERIFY(dialog->isEnabled());
 
         pageTab(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -1095,12 +1076,12 @@ private slots:
         TestSupport::settle();
         QCOMPARE(state().activeTabId, active);
         QCOMPARE(openDialog(), dialog);
-        QCOMPARE(window_->findChildren<MaterialDialog*>().size(), 1);
+        QCOMPARE(center_->window().findChildren<MaterialDialog*>().size(), 1);
         QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
 
         // Once it ends, the window takes requests again and the keyboard is back in the row.
         answer(dialog, QStringLiteral("キャンセル"));
-        QVERIFY(area_->isEnabled());
+        QVERIFY(center_->area().isEnabled());
         pageTab(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(state().activeTabId, tabId(0));
     }

@@ -7,12 +7,14 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "application/controllers/layout_controller.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/accessibility/install_accessibility.h"
+#include "presentation/center/center_area_window.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
@@ -34,29 +36,19 @@ class TstTabStripAccessibility : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ProviderScope> scope_;
-    std::unique_ptr<QWidget> window_;
-    CenterArea* area_ = nullptr;
+    std::optional<CenterAreaWindow> center_;
 
-    LayoutController& layout() { return scope_->read(layoutControllerProvider); }
-    TabStrip* strip() { return area_->tabStrip(); }
-    QString tabId(qsizetype index) {
-        return (*layout().state()->tabs)[static_cast<size_t>(index)]->id;
-    }
+    LayoutController& layout() { return center_->layout(); }
+    TabStrip* strip() { return &center_->strip(); }
+    QString tabId(qsizetype index) { return center_->tabId(index); }
     QAccessibleInterface* list() { return QAccessible::queryAccessibleInterface(strip()); }
     QAccessibleInterface* pageTab(int index) { return list()->child(index); }
 
-    void addTabs(int count) {
-        for (int i = 0; i < count; ++i) {
-            layout().addTab();
-        }
-        TestSupport::settle();
-    }
+    void addTabs(int count) { center_->addTabs(count); }
 
 private slots:
     void initTestCase() {
-        installAccessibility({tabStripAccessibleFactory(), gridWorkspaceAccessibleFactory()});
-        Theme::apply(*qApp);
+        CenterAreaWindow::prepare();
         QVERIFY2(
             TestSupport::AccessibilityListener::waitForBridge(),
             "no accessibility bridge: run through tests/platform/run_with_accessibility_bus.sh");
@@ -64,22 +56,13 @@ private slots:
 
     void init() {
         heard().clear();
-        scope_ = std::make_unique<ProviderScope>();
-        window_ = std::make_unique<QWidget>();
-        auto* column = new QVBoxLayout(window_.get());
-        column->setContentsMargins(0, 0, 0, 0);
-        area_ = new CenterArea(*scope_, window_.get());
-        column->addWidget(area_);
-        window_->resize(800, 400);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        center_.emplace();
+        QVERIFY(center_->exposed());
+        QVERIFY(center_->active());
     }
 
     void cleanup() {
-        window_.reset();
-        scope_.reset();
+        center_.reset();
         heard().clear();
     }
 
@@ -183,9 +166,18 @@ private slots:
         // Then how many tabs there are, once, as a notification Orca 43 speaks as it appears.
         // (An entry the window's activation made before may have been said first: the last word
         // is this entry's.)
-        QTRY_VERIFY(strip()->findChild<AccessibleAnnouncer*>());
-        QTRY_COMPARE(strip()->findChild<AccessibleAnnouncer*>()->accessibleName(),
-                     TabStripTexts::tabCount(3));
+        const auto announcer = [this] {
+            return strip()->window()->findChild<AccessibleAnnouncer*>(
+                QStringLiteral("tabStripAnnouncer"));
+        };
+        QTRY_VERIFY(announcer());
+        QTRY_COMPARE(announcer()->accessibleName(), TabStripTexts::tabCount(3));
+        // A client walking up from the announcement finds it among its parent's children.
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(announcer());
+        QVERIFY(said && said->parent());
+        const int at = said->parent()->indexOfChild(said);
+        QVERIFY(at >= 0);
+        QCOMPARE(said->parent()->child(at), said);
 
         struct Step {
             int key;

@@ -189,13 +189,11 @@ void WindowDriver::prepareApplication() {
     }
     done = true;
     previousHandler = qInstallMessageHandler(quietHandler);
-    installAccessibility(windowAccessibleFactories());
-    Theme::apply(*qApp);
+    TestSupport::PageWindow::prepare();
     QGuiApplication::styleHints()->setMouseDoubleClickInterval(kDoubleClickInterval);
 }
 
-WindowDriver::WindowDriver(QSize size)
-    : scope_(std::make_unique<ProviderScope>()), nestedLoopGuard_(std::make_unique<QTimer>()) {
+WindowDriver::WindowDriver(QSize size) : nestedLoopGuard_(std::make_unique<QTimer>()) {
     prepareApplication();
     nestedLoopGuard_->setInterval(25);
     QObject::connect(nestedLoopGuard_.get(), &QTimer::timeout, [this]() {
@@ -218,47 +216,38 @@ WindowDriver::WindowDriver(QSize size)
         }
     });
     nestedLoopGuard_->start();
-    page_ = std::make_unique<FileManagerPage>(*scope_, QStringLiteral("File Manager"));
-    page_->resize(size);
-    page_->show();
-    page_->activateWindow();
-    if (!QTest::qWaitForWindowExposed(page_.get())) {
-        qWarning("the window was not exposed");
+    if (!window_.show(size)) {
+        qWarning("the window was not shown and active");
     }
     settle();
 }
 
 WindowDriver::~WindowDriver() {
     closeMenusAndDialogs();
-    page_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    scope_.reset();
 }
 
 LayoutController& WindowDriver::layout() const {
-    return scope_->read(layoutControllerProvider);
+    return window_.layout();
 }
 
 WorkspaceController& WindowDriver::workspace() const {
-    return scope_->read(workspaceControllerProvider);
+    return window_.workspace();
 }
 
 TabStrip& WindowDriver::tabStrip() const {
-    return *FileManagerPageParts(*page_).centerArea()->tabStrip();
+    return window_.tabStrip();
 }
 
 GridWorkspaceView& WindowDriver::grid() const {
-    return *qobject_cast<GridWorkspaceView*>(
-        FileManagerPageParts(*page_).centerArea()->workspaceView());
+    return window_.grid();
 }
 
 ResizableSidebar& WindowDriver::sidebar(bool left) const {
-    return *page_->findChild<ResizableSidebar*>(left ? QStringLiteral("leftSidebar")
-                                                     : QStringLiteral("rightSidebar"));
+    return window_.sidebar(left);
 }
 
 QWindow* WindowDriver::handle() const {
-    return page_->windowHandle();
+    return window_.handle();
 }
 
 void WindowDriver::settle() {
@@ -297,7 +286,7 @@ void WindowDriver::closeMenusAndDialogs() {
 
 std::optional<QPoint> WindowDriver::visiblePoint(QWidget* widget,
                                                  std::optional<QPoint> local) const {
-    if (!widget || !widget->isVisible() || widget->window() != page_.get()) {
+    if (!widget || !widget->isVisible() || widget->window() != &page()) {
         return std::nullopt;
     }
     const QRect shown = widget->visibleRegion().boundingRect();
@@ -308,7 +297,7 @@ std::optional<QPoint> WindowDriver::visiblePoint(QWidget* widget,
     if (!shown.contains(at)) {
         at = shown.center();
     }
-    return widget->mapTo(page_.get(), at);
+    return widget->mapTo(&page(), at);
 }
 
 void WindowDriver::click(QWidget* widget, QPoint local) {
@@ -326,7 +315,7 @@ void WindowDriver::doubleClick(QWidget* widget, QPoint local) {
 }
 
 void WindowDriver::drag(QWidget* widget, QPoint local, QPoint delta, int steps) {
-    dragInWindow(widget->mapTo(page_.get(), local), delta, steps);
+    dragInWindow(widget->mapTo(&page(), local), delta, steps);
 }
 
 void WindowDriver::dragInWindow(QPoint from, QPoint delta, int steps) {
@@ -436,7 +425,7 @@ void WindowDriver::perform(const MonkeyAction& action) {
 void WindowDriver::doCommandButton(const MonkeyAction& action) {
     QList<QToolButton*> buttons;
     for (QToolButton* button :
-         page_->findChild<QWidget*>(QStringLiteral("topBar"))->findChildren<QToolButton*>()) {
+         page().findChild<QWidget*>(QStringLiteral("topBar"))->findChildren<QToolButton*>()) {
         if (button->property("iconButton").toBool()) {
             buttons << button;
         }
@@ -491,7 +480,7 @@ void WindowDriver::doWheel(QWidget* target, quint32 how) {
     }
     const int notches = static_cast<int>(how % 7) - 3;
     const QPoint angle = (how & 8U) != 0 ? QPoint(notches * 120, 0) : QPoint(0, notches * 120);
-    QWheelEvent event(QPointF(*at), page_->mapToGlobal(QPointF(*at)), QPoint(), angle, Qt::NoButton,
+    QWheelEvent event(QPointF(*at), page().mapToGlobal(QPointF(*at)), QPoint(), angle, Qt::NoButton,
                       {}, Qt::NoScrollPhase, false);
     // Through the window, so it lands on whatever is under the pointer like a real wheel.
     QCoreApplication::sendEvent(handle(), &event);
@@ -657,13 +646,13 @@ void WindowDriver::doType(const MonkeyAction& action) {
 void WindowDriver::doResize(const MonkeyAction& action) {
     const int width = 240 + static_cast<int>(action.a % 1700);
     const int height = 160 + static_cast<int>(action.b % 1000);
-    page_->resize(width, height);
+    page().resize(width, height);
 }
 
 void WindowDriver::doAnywhere(const MonkeyAction& action) {
     const QPoint at(
-        static_cast<int>(action.a % static_cast<quint32>(std::max(1, page_->width()))),
-        static_cast<int>(action.b % static_cast<quint32>(std::max(1, page_->height()))));
+        static_cast<int>(action.a % static_cast<quint32>(std::max(1, page().width()))),
+        static_cast<int>(action.b % static_cast<quint32>(std::max(1, page().height()))));
     if (action.kind == Kind::rightPressAnywhere) {
         QTest::mousePress(handle(), Qt::RightButton, {}, at);
         QTest::mouseRelease(handle(), Qt::RightButton, {}, at);
@@ -687,13 +676,13 @@ void WindowDriver::answerMenu(const MonkeyAction& action) {
         QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
     } else {
         // A press outside the menu dismisses it and goes no further.
-        QTest::mouseClick(handle(), Qt::LeftButton, {}, QPoint(2, page_->height() - 2));
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, QPoint(2, page().height() - 2));
     }
 }
 
 void WindowDriver::answerDialog(const MonkeyAction& action) {
     MaterialDialog* dialog = TestSupport::openDialog();
-    if (!dialog || dialog->window() != page_.get()) {
+    if (!dialog || dialog->window() != &page()) {
         return;
     }
     QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
@@ -705,7 +694,7 @@ void WindowDriver::answerDialog(const MonkeyAction& action) {
     if (choice < buttons.size()) {
         QPushButton* button = buttons[choice];
         QTest::mouseClick(window, Qt::LeftButton, {},
-                          button->mapTo(page_.get(), button->rect().center()));
+                          button->mapTo(&page(), button->rect().center()));
     } else if (choice == buttons.size()) {
         QTest::keyClick(window, Qt::Key_Return);
     } else if (choice == buttons.size() + 1) {
@@ -726,8 +715,8 @@ QString WindowDriver::summary() const {
                                         : QStringLiteral("rail"),
              state.isRightSidebarVisible ? QString::number(state.rightSidebarWidth)
                                          : QStringLiteral("rail"))
-        .arg(page_->width())
-        .arg(page_->height());
+        .arg(page().width())
+        .arg(page().height());
 }
 
 // ---- checks -----------------------------------------------------------------------------------
@@ -749,11 +738,11 @@ std::optional<QString> WindowDriver::check() const {
 // they work again, each by its own rule: undo, redo and reopen while they have something to do.
 std::optional<QString> WindowDriver::checkDialog() const {
     const MaterialDialog* dialog = TestSupport::openDialog();
-    const QList<QAction*> commands = page_->actions();
+    const QList<QAction*> commands = page().actions();
     const bool anyEnabled = std::any_of(commands.begin(), commands.end(),
                                         [](const QAction* a) { return a->isEnabled(); });
     if (!dialog) {
-        const EditHistory& history = scope_->read(editHistoryProvider);
+        const EditHistory& history = window_.history();
         for (const QAction* command : commands) {
             const QString& name = command->objectName();
             const bool rule = name == QLatin1String("command_undo")     ? history.canUndo()
@@ -772,7 +761,7 @@ std::optional<QString> WindowDriver::checkDialog() const {
         return QStringLiteral("dialog: %1 open, commands enabled").arg(dialog->windowTitle());
     }
     QWidget* focus = QApplication::focusWidget();
-    if (page_->isActiveWindow() && (!focus || !dialog->isAncestorOf(focus))) {
+    if (page().isActiveWindow() && (!focus || !dialog->isAncestorOf(focus))) {
         return QStringLiteral("dialog: %1 open, the focus is on %2")
             .arg(dialog->windowTitle(), focus
                                             ? QString::fromLatin1(focus->metaObject()->className())

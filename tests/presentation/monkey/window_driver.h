@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "presentation/monkey/monkey_action.h"
+#include "support/page_window.h"
 
 class FileManagerPage;
 class GridWorkspaceView;
@@ -19,8 +20,9 @@ class ResizableSidebar;
 class TabStrip;
 class WorkspaceController;
 
-// The real main window with a scope of its own, shown offscreen, driven through the window system
-// the way a person's input arrives, and compared with the state it should show.
+// The real application object and its window (the suites' whole-window fixture, as main builds
+// it, touch handling included), driven through the window system the way a person's input
+// arrives, and compared with the state it should show.
 class WindowDriver {
 public:
     explicit WindowDriver(QSize size = QSize(1000, 600));
@@ -34,7 +36,7 @@ public:
     // Once per process, before the first window.
     static void prepareApplication();
 
-    FileManagerPage& page() const { return *page_; }
+    FileManagerPage& page() const { return window_.page(); }
     LayoutController& layout() const;
     WorkspaceController& workspace() const;
     TabStrip& tabStrip() const;
@@ -87,8 +89,7 @@ private:
     void answerMenu(const MonkeyAction& action);
     void answerDialog(const MonkeyAction& action);
 
-    std::unique_ptr<ProviderScope> scope_;
-    std::unique_ptr<FileManagerPage> page_;
+    TestSupport::PageWindow window_;
     // Watches for event loops nested inside an input event (a menu or dialog opened with exec):
     // the window must never block on one, and the run would hang in it.
     std::unique_ptr<QTimer> nestedLoopGuard_;

@@ -39,19 +39,7 @@ private:
 
     static void settle() { TestSupport::settle(); }
 
-    QList<QToolButton*> barButtons() {
-        QList<QToolButton*> found;
-        // Only the command bar's buttons: the sidebars have icon buttons of their own.
-        auto* bar = page().findChild<QWidget*>(QStringLiteral("topBar"));
-        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
-            if (button->property("iconButton").toBool()) {
-                found << button;
-            }
-        }
-        std::sort(found.begin(), found.end(),
-                  [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
-        return found;
-    }
+    QList<QToolButton*> barButtons() { return window_->barButtons(); }
 
     QStringList tabTitles() {
         QStringList titles;
@@ -64,10 +52,7 @@ private:
     void key(const QKeySequence& sequence) { window_->key(sequence); }
 
 private slots:
-    void initTestCase() {
-        installAccessibility(windowAccessibleFactories());
-        Theme::apply(*qApp);
-    }
+    void initTestCase() { TestSupport::PageWindow::prepare(); }
 
     void init() {
         window_.emplace();

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -69,27 +71,12 @@ public:
     LayoutController& layout() { return window_->layout(); }
     WorkspaceController& workspace() { return window_->workspace(); }
     EditHistory& history() { return window_->history(); }
-    GridWorkspaceView& grid() {
-        return *static_cast<GridWorkspaceView*>(
-            FileManagerPageParts(page()).centerArea()->workspaceView());
-    }
-
-    QAction* action(const QString& name) {
-        return page().findChild<QAction*>(QStringLiteral("command_") + name);
-    }
+    GridWorkspaceView& grid() { return window_->grid(); }
+    QAction* action(const QString& name) { return window_->action(name); }
 
     void key(const QKeySequence& keys, QWindow* window = nullptr) { window_->key(keys, window); }
 
-    PanelRow* row(bool left, const QString& id) {
-        ResizableSidebar* sidebar = left ? FileManagerPageParts(page()).leftSidebar()
-                                         : FileManagerPageParts(page()).rightSidebar();
-        for (PanelRow* candidate : sidebar->findChildren<PanelRow*>()) {
-            if (candidate->id() == id && candidate->isVisible()) {
-                return candidate;
-            }
-        }
-        return nullptr;
-    }
+    PanelRow* row(bool left, const QString& id) { return window_->panelRow(left, id); }
 
     QPoint cardCenter(qsizetype index) {
         const QRectF box = GridWorkspaceCards(grid()).cardRect(index);
@@ -99,10 +86,7 @@ public:
     AccessibleAnnouncer* announcer() { return FileManagerPageParts(page()).historyAnnouncer(); }
 
 private slots:
-    void initTestCase() {
-        installAccessibility(windowAccessibleFactories());
-        Theme::apply(*qApp);
-    }
+    void initTestCase() { TestSupport::PageWindow::prepare(); }
 
     void init() {
         window_.emplace();
@@ -173,7 +157,7 @@ private slots:
     void anOpenMenuKeepsTheKeys() {
         layout().addTab();
         TestSupport::settle();
-        TabStrip* strip = FileManagerPageParts(page()).centerArea()->tabStrip();
+        TabStrip* strip = &window_->tabStrip();
         const QRect chip = TabStripChips(*strip).chipRect(0);
         QTest::mouseClick(page().windowHandle(), Qt::RightButton, {},
                           strip->mapTo(&page(), chip.center()));
@@ -185,6 +169,51 @@ private slots:
         key(kUndo);
         QCOMPARE(layout().state(), during);
         QCOMPARE(EditHistorySteps(history()).undoCount(), size_t{1});
+    }
+
+    // A tap on a chip takes effect only after the double-click interval. A step of the history
+    // that takes the tapped tab away within that interval leaves the tap nothing to select: the
+    // window keeps an active tab that exists, shown by the strip and the grid alike.
+    void aWaitingTapWhoseTabWentSelectsNothing_data() {
+        QTest::addColumn<Scenario>("tapped");
+        QTest::addColumn<QKeySequence>("step");
+        QTest::newRow("the undo of its add") << Scenario([](TstHistoryKeys& t) {
+            t.layout().addTab();
+            return t.layout().state()->tabs->back()->id;
+        }) << kUndo;
+        QTest::newRow("the undo of its duplicate") << Scenario([](TstHistoryKeys& t) {
+            t.layout().duplicateTab(t.layout().state()->tabs->front()->id);
+            return t.layout().state()->tabs->at(1)->id;
+        }) << kUndo;
+        QTest::newRow("the redo of its close") << Scenario([](TstHistoryKeys& t) {
+            t.layout().addTab();
+            const QString id = t.layout().state()->tabs->back()->id;
+            t.layout().setActiveTab(t.layout().state()->tabs->front()->id);
+            t.layout().closeTab(id);
+            t.key(kUndo);
+            return id;
+        }) << kRedo;
+    }
+
+    void aWaitingTapWhoseTabWentSelectsNothing() {
+        QFETCH(Scenario, tapped);
+        QFETCH(QKeySequence, step);
+        const QString id = tapped(*this);
+        TestSupport::settle();
+        TabStrip* strip = &window_->tabStrip();
+        TabChip* chip = TabStripChips(*strip).chipFor(id);
+        QVERIFY(chip);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        key(step);
+        QVERIFY(!TabStripChips(*strip).chipFor(id));
+        // Past the interval, when a tap left waiting would have fired.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        TestSupport::settle();
+        const LayoutStatePtr state = layout().state();
+        const auto& tabs = *state->tabs;
+        QVERIFY(std::any_of(tabs.begin(), tabs.end(),
+                            [&](const TabModelPtr& tab) { return tab->id == state->activeTabId; }));
+        QCOMPARE(strip->activeTabId(), state->activeTabId);
     }
 
     // While a text field has the focus, the keys are the field's: Ctrl+Z undoes typing there,

@@ -543,6 +543,37 @@ private slots:
         }
     }
 
+    // A move request with indices outside the list the controller holds now (a drop computed on
+    // a list that changed since, a request from an older row) never reaches the move command,
+    // which fails on them: no exception crosses the signal, and the state stays as it was.
+    void aMoveOutsideTheListNeverReachesTheCommand_data() {
+        QTest::addColumn<qsizetype>("from");
+        QTest::addColumn<qsizetype>("to");
+        // The left sidebar holds three panels.
+        QTest::newRow("from before the first") << qsizetype{-1} << qsizetype{0};
+        QTest::newRow("to before the first") << qsizetype{0} << qsizetype{-1};
+        QTest::newRow("from past the last") << qsizetype{3} << qsizetype{0};
+        QTest::newRow("to past the last") << qsizetype{0} << qsizetype{3};
+        QTest::newRow("both far out") << qsizetype{1'000'000} << qsizetype{-1'000'000};
+    }
+
+    void aMoveOutsideTheListNeverReachesTheCommand() {
+        QFETCH(qsizetype, from);
+        QFETCH(qsizetype, to);
+        OpenLeft f;
+        QVERIFY(f.start());
+        QCOMPARE(f.ids().size(), 3);
+        const LayoutStatePtr before = f.h.controller().state();
+        bool threw = false;
+        try {
+            emit f.sidebar->moveRequested(from, to);
+        } catch (...) {
+            threw = true;
+        }
+        QVERIFY(!threw);
+        QCOMPARE(f.h.controller().state(), before);
+    }
+
     // The row's keys run the same commands as its buttons and its drag.
     void rowKeys_data() {
         QTest::addColumn<int>("row");
@@ -626,16 +657,11 @@ private slots:
         }
     }
 
-    // The window's F2 (rename the tab) and Delete belong to the row while it has the focus; an
-    // open editor keeps its own keys.
-    void rowKeysComeBeforeTheWindowsShortcuts_data() {
-        QTest::addColumn<int>("key");
-        QTest::newRow("F2") << int(Qt::Key_F2);
-        QTest::newRow("Delete") << int(Qt::Key_Delete);
-    }
-
+    // The window's F2 (rename the tab) belongs to the row while it has the focus; an open editor
+    // keeps its own keys. (The row's other keys are the list's actions, which a window shortcut
+    // of the same key would make ambiguous: the window has none.)
     void rowKeysComeBeforeTheWindowsShortcuts() {
-        QFETCH(int, key);
+        const int key = Qt::Key_F2;
         OpenLeft f;
         QVERIFY(f.start());
         auto* windowAction = new QAction(&f.h);
@@ -648,18 +674,15 @@ private slots:
 
         QTest::keyClick(row, static_cast<Qt::Key>(key));
         QCOMPARE(triggered.count(), 0);
-        if (key == Qt::Key_F2) {
-            QCOMPARE(f.sidebar->panel()->editingId(), id);
-            QTRY_VERIFY(f.editor()->hasFocus());
-            // Delete inside the editor deletes text, not the panel.
-            QTest::keyClicks(f.editor(), QStringLiteral("ab"));
-            QTest::keyClick(f.editor(), Qt::Key_Home);
-            QTest::keyClick(f.editor(), Qt::Key_Delete);
-            QCOMPARE(f.editor()->text(), QStringLiteral("b"));
-            QVERIFY(f.h.log.isEmpty());
-        } else {
-            QCOMPARE(f.h.log, QStringList{QStringLiteral("removeLeft(%1)").arg(id)});
-        }
+        QCOMPARE(f.sidebar->panel()->editingId(), id);
+        QTRY_VERIFY(f.editor()->hasFocus());
+        // Delete and Alt+Up inside the editor edit text, not the panels.
+        QTest::keyClicks(f.editor(), QStringLiteral("ab"));
+        QTest::keyClick(f.editor(), Qt::Key_Home);
+        QTest::keyClick(f.editor(), Qt::Key_Delete);
+        QTest::keyClick(f.editor(), Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(f.editor()->text(), QStringLiteral("b"));
+        QVERIFY(f.h.log.isEmpty());
         // Without a row in focus the window's shortcut works as before.
         QWidget* header = f.sidebar->findChild<QWidget*>(QStringLiteral("addButton"));
         header->setFocus(Qt::TabFocusReason);

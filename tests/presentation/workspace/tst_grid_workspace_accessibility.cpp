@@ -5,6 +5,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "application/providers/workspace_provider.h"
+#include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/accessibility/install_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/workspace/workspace_fixture.h"
@@ -73,24 +75,24 @@ private slots:
     }
 
     // With the keyboard in the grid, the active item is the focused object, the very object the
-    // list gives as that child, and a move or resize by keys is a description change of it.
-    void focusedItemIsTheListsChild() {
+    // table gives as that row, and a move or resize by keys is a description change of it.
+    void focusedItemIsTheTablesRow() {
         const TestSupport::AccessibilityListener listener(hearEvent);
         Workspace workspace;
         workspace.place(0, 0, 1, 1);
         workspace.place(2, 0, 1, 1);
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&workspace.view);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&workspace.view);
         workspace.view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&workspace.view));
 
         heard().clear();
         workspace.view.setFocus(Qt::TabFocusReason);
-        // Qt speaks for the list widget after its focus-in handler; the item comes after that.
-        QTRY_VERIFY(lastOf(QAccessible::Focus) && lastOf(QAccessible::Focus)->target != list);
-        QCOMPARE(lastOf(QAccessible::Focus)->target, list->child(1));
+        // Qt speaks for the table widget after its focus-in handler; the item comes after that.
+        QTRY_VERIFY(lastOf(QAccessible::Focus) && lastOf(QAccessible::Focus)->target != table);
+        QCOMPARE(lastOf(QAccessible::Focus)->target, table->child(1));
         QCOMPARE(lastOf(QAccessible::Focus)->name, QStringLiteral("Item 2"));
-        QVERIFY(list->child(1)->state().focused);
-        QCOMPARE(list->focusChild(), list->child(1));
+        QVERIFY(table->child(1)->state().focused);
+        QCOMPARE(table->focusChild(), table->child(1));
 
         struct Step {
             int key;
@@ -107,7 +109,7 @@ private slots:
             Workspace::settle();
             const HeardEvent* changed = lastOf(QAccessible::DescriptionChanged);
             QVERIFY(changed);
-            QCOMPARE(changed->target, list->child(1));
+            QCOMPARE(changed->target, table->child(1));
             QCOMPARE(changed->description, step.description);
         }
 
@@ -122,9 +124,38 @@ private slots:
         QTest::keyClick(&workspace.view, Qt::Key_Left, Qt::ControlModifier);
         Workspace::settle();
         QVERIFY(lastOf(QAccessible::Focus));
-        QCOMPARE(lastOf(QAccessible::Focus)->target, list->child(0));
+        QCOMPARE(lastOf(QAccessible::Focus)->target, table->child(0));
         QCOMPARE(lastOf(QAccessible::Focus)->description,
                  QStringLiteral("列 1、行 1、幅 1、高さ 1"));
+    }
+
+    // The announcement of a key move has a true place among its parent's children: a client
+    // walking up from it finds a parent that knows it.
+    void theAnnouncementHasAPlaceInItsParent() {
+        const TestSupport::AccessibilityListener listener(hearEvent);
+        ProviderScope scope;
+        QWidget window;
+        auto* view = new GridWorkspaceView(scope, &window);
+        view->resize(1000, 480);
+        window.resize(1000, 480);
+        window.show();
+        scope.read(workspaceControllerProvider).addDefaultItem();
+        Workspace::settle();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view, Qt::Key_Right);
+        Workspace::settle();
+
+        auto* announcer = window.findChild<AccessibleAnnouncer*>(QStringLiteral("gridAnnouncer"));
+        QVERIFY(announcer);
+        QVERIFY(announcer->isVisible());
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(announcer);
+        QVERIFY(said && said->parent());
+        QCOMPARE(said->parent()->object(), &window);
+        const int at = said->parent()->indexOfChild(said);
+        QVERIFY(at >= 0);
+        QCOMPARE(said->parent()->child(at), said);
     }
 
     // An item's object stands for that item for its whole life: an object kept by a client

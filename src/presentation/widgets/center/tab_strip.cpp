@@ -55,8 +55,14 @@ TabStrip::TabStrip(QWidget* parent)
     scrollBar_->setFixedHeight(kScrollBarHeight);
     scrollBar_->hide();
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this]() { layoutChips(); });
-    connect(taps_, &TabTapGesture::tapped, this,
-            [this](const TabModelPtr& tab) { select(tab->id); });
+    // A tap waits out the double-click interval, and the tabs may change meanwhile (an undo, a
+    // redo, a close by key): a tap whose tab has gone selects nothing, since selecting an id no
+    // tab bears would leave the window with no active tab.
+    connect(taps_, &TabTapGesture::tapped, this, [this](const TabModelPtr& tab) {
+        if (indexOf(tab->id) >= 0) {
+            select(tab->id);
+        }
+    });
     connect(taps_, &TabTapGesture::doubleTapped, flows_, &TabFlows::showRenameDialog);
     connect(flows_, &TabFlows::closeRequested, this, &TabStrip::closeRequested);
     connect(flows_, &TabFlows::renameRequested, this, &TabStrip::renameRequested);
@@ -87,6 +93,9 @@ void TabStrip::setTabs(TabList tabs, const QString& activeTabId) {
     TabRowMetrics::Change change;
     if (listChanged) {
         change = row_.remeasure(previous, tabs_);
+        if (const TabModelPtr& waiting = taps_->waitingTab(); waiting && indexOf(waiting->id) < 0) {
+            taps_->dropWaitingTap();
+        }
     }
     {
         const QSignalBlocker blocker(scrollBar_);
@@ -551,14 +560,10 @@ bool TabStripChips::showsFocusRing() const {
     return FocusRing::showsOn(strip_) && strip_.focusedChip();
 }
 
-TabStrip& TabStripChips::mutableStrip() const {
-    return const_cast<TabStrip&>(strip_);
+void TabStripPresses::activate(const QString& id) const {
+    strip_.activateTab(id);
 }
 
-void TabStripChips::activate(const QString& id) const {
-    mutableStrip().activateTab(id);
-}
-
-void TabStripChips::requestClose(const QString& id) const {
-    mutableStrip().requestClose(id);
+void TabStripPresses::requestClose(const QString& id) const {
+    strip_.requestClose(id);
 }

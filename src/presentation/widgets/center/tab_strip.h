@@ -64,6 +64,7 @@ protected:
 
 private:
     friend class TabStripChips;
+    friend class TabStripPresses;
 
     TabChip* takeChip(std::vector<TabChip*>& spare);
     void layoutChips();

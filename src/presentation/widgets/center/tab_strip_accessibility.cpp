@@ -56,12 +56,12 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& name) override {
         if (name == pressAction() && acceptsInput()) {
-            press(chipsOf(*this));
+            press(TabStripPresses(*static_cast<TabStrip*>(owner())));
         }
     }
 
 protected:
-    virtual void press(const TabStripChips& chips) = 0;
+    virtual void press(const TabStripPresses& presses) = 0;
 };
 
 // One tab, whether or not a chip shows it; pressing it activates it.
@@ -126,7 +126,7 @@ public:
     }
 
 protected:
-    void press(const TabStripChips& chips) override { chips.activate(id()); }
+    void press(const TabStripPresses& presses) override { presses.activate(id()); }
 
 private:
     mutable qsizetype hint_;
@@ -170,7 +170,7 @@ public:
     }
 
 protected:
-    void press(const TabStripChips& chips) override { chips.requestClose(id()); }
+    void press(const TabStripPresses& presses) override { presses.requestClose(id()); }
 
 private:
     PageTabInterface* tab_;
@@ -292,8 +292,7 @@ QAccessibleInterface* tabStripFactory(const QString& className, QObject* object)
 // the focus enters (formatting.py has no speech for its role) and speaks a notification that
 // appears. Made on first use, while a listener hears it.
 AccessibleAnnouncer& announcerOf(TabStrip& strip) {
-    auto* announcer = strip.findChild<AccessibleAnnouncer*>(QString(), Qt::FindDirectChildrenOnly);
-    return announcer ? *announcer : *new AccessibleAnnouncer(&strip);
+    return AccessibleAnnouncer::of(strip, QStringLiteral("tabStripAnnouncer"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Read-only access to what a TabStrip shows, and the two commands assistive technology invokes,
-// for the area's accessibility interfaces, tests and benchmarks; not part of the widget's
+// Read-only access to what a TabStrip shows, for the area's accessibility interfaces, tests and
+// benchmarks, and the two commands assistive technology invokes; not part of the widget's
 // interface.
 
 #include <QList>
@@ -46,12 +46,19 @@ public:
     // Whether the keyboard focus ring shows around the focused chip.
     bool showsFocusRing() const;
 
-    // Activates the tab as a tap does; asks to close it as its close icon does.
+private:
+    const TabStrip& strip_;
+};
+
+// What an assistive client's press on a tab or on its close icon does: the same as a tap on the
+// chip and a click on its icon.
+class TabStripPresses {
+public:
+    explicit TabStripPresses(TabStrip& strip) : strip_(strip) {}
+
     void activate(const QString& id) const;
     void requestClose(const QString& id) const;
 
 private:
-    TabStrip& mutableStrip() const;
-
-    const TabStrip& strip_;
+    TabStrip& strip_;
 };

@@ -27,6 +27,9 @@ public:
     // Forgets the press in progress, whose release will never come. A waiting tap stays.
     void endPress();
 
+    // The tab of the tap waiting out the double-click interval; null when none waits.
+    const TabModelPtr& waitingTab() const { return waiting_; }
+
 signals:
     void tapped(const TabModelPtr& tab);
     void doubleTapped(const TabModelPtr& tab);

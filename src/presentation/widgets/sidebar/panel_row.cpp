@@ -23,27 +23,11 @@ QString subtitleOf(const SidebarItem& item) {
     return SidebarTexts::subtitle(SidebarSectionTypeLabel::title(item.type), item.id);
 }
 
-enum class RowKey { none, rename, remove, up, down };
-
-RowKey rowKeyOf(const QKeyEvent& key) {
+// F2 is the window's key too (rename the active tab), so the row claims it before the window's
+// shortcut while it has the focus; its other keys are the panel list's actions.
+bool isRenameKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers == Qt::NoModifier) {
-        if (key.key() == Qt::Key_F2) {
-            return RowKey::rename;
-        }
-        if (key.key() == Qt::Key_Delete) {
-            return RowKey::remove;
-        }
-    }
-    if (modifiers == Qt::AltModifier) {
-        if (key.key() == Qt::Key_Up) {
-            return RowKey::up;
-        }
-        if (key.key() == Qt::Key_Down) {
-            return RowKey::down;
-        }
-    }
-    return RowKey::none;
+    return modifiers == Qt::NoModifier && key.key() == Qt::Key_F2;
 }
 
 }  // namespace
@@ -196,10 +180,10 @@ void PanelRow::setLifted(bool lifted) {
 }
 
 bool PanelRow::event(QEvent* event) {
-    // F2 and Delete are the row's while it has the focus, before any shortcut of the window;
-    // while its editor is open, the keys are the editor's.
+    // F2 is the row's while it has the focus, before the window's F2; while its editor is open,
+    // the keys are the editor's.
     if (event->type() == QEvent::ShortcutOverride && !editor_ &&
-        rowKeyOf(*static_cast<QKeyEvent*>(event)) != RowKey::none) {
+        isRenameKey(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }
@@ -207,25 +191,9 @@ bool PanelRow::event(QEvent* event) {
 }
 
 void PanelRow::keyPressEvent(QKeyEvent* event) {
-    if (editor_) {
-        event->ignore();
+    if (!editor_ && isRenameKey(*event)) {
+        emit editRequested();
         return;
-    }
-    switch (rowKeyOf(*event)) {
-        case RowKey::rename:
-            emit editRequested();
-            return;
-        case RowKey::remove:
-            emit removeRequested();
-            return;
-        case RowKey::up:
-            emit moveRequested(-1);
-            return;
-        case RowKey::down:
-            emit moveRequested(1);
-            return;
-        case RowKey::none:
-            break;
     }
     QWidget::keyPressEvent(event);
 }

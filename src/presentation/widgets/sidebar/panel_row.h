@@ -43,8 +43,6 @@ public:
 signals:
     void editRequested();
     void removeRequested();
-    // By one place up (-1) or down (+1).
-    void moveRequested(int step);
     void focusEntered(Qt::FocusReason reason);
     void focusLeft();
     // A left-button drag on the row, in global coordinates.

@@ -6,12 +6,15 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <utility>
 
 #include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/accessibility/accessible_events.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
+#include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/inline_title_editor.h"
 #include "presentation/widgets/sidebar/panel_column_layout.h"
@@ -74,6 +77,7 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
     new DragEndGuard(this, [this]() { drag_->end(); });
     ring_ = new FocusRing(content_, SidebarMeasures::kRowRadius);
     announcer_ = new AccessibleAnnouncer(this);
+    addRowKeys();
 }
 
 SidebarPanel::~SidebarPanel() {
@@ -83,6 +87,11 @@ SidebarPanel::~SidebarPanel() {
 }
 
 void SidebarPanel::setItems(SidebarItemList items) {
+    // Every state change reaches the sidebars, a width step of a resize drag and a tab switch
+    // alike; they hand over the very list shown, which has nothing to sync.
+    if (items == items_) {
+        return;
+    }
     items_ = std::move(items);
     sync();
 }
@@ -219,17 +228,7 @@ PanelRow* SidebarPanel::makeRow(const QString& id) {
     auto* row = new PanelRow(id, handlePixmap_, content_);
     column_->addWidget(row);
     connect(row, &PanelRow::editRequested, this, [this, row]() { beginEdit(row); });
-    connect(row, &PanelRow::removeRequested, this, [this, row]() {
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && (focus == row || row->isAncestorOf(focus))) {
-            const auto at = std::find(order_.begin(), order_.end(), row);
-            if (at != order_.end()) {
-                focusedRemoval_ = static_cast<std::size_t>(at - order_.begin());
-            }
-        }
-        remove(row->id());
-    });
-    connect(row, &PanelRow::moveRequested, this, [this, row](int by) { step(row, by); });
+    connect(row, &PanelRow::removeRequested, this, [this, row]() { removeRow(row); });
     connect(row, &PanelRow::focusEntered, this, [this, row](Qt::FocusReason reason) {
         scroll_->ensureWidgetVisible(row, 0, FocusRing::kOutset);
         if (FocusRing::keyboardMoved(*row, reason)) {
@@ -288,8 +287,41 @@ void SidebarPanel::beginEdit(PanelRow* row) {
     editor_->begin(row, item.title.value_or(QString()));
 }
 
-void SidebarPanel::remove(const QString& id) {
-    emit removeRequested(id);
+void SidebarPanel::removeRow(PanelRow* row) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == row || row->isAncestorOf(focus))) {
+        const auto at = std::find(order_.begin(), order_.end(), row);
+        if (at != order_.end()) {
+            focusedRemoval_ = static_cast<std::size_t>(at - order_.begin());
+        }
+    }
+    emit removeRequested(row->id());
+}
+
+// A focused row's keys, one action each for the whole list rather than each row: a list holds
+// thousands of rows. The actions reach the focused row and the editor inside it; the editor keeps
+// its own keys (a line edit claims Delete), so they act only on a row that has the focus itself.
+void SidebarPanel::addRowKeys() {
+    const auto onFocusedRow = [this](auto command) {
+        return [this, command]() {
+            auto* row = qobject_cast<PanelRow*>(QApplication::focusWidget());
+            if (row && rows_.value(row->id()) == row && !row->holdsEditor()) {
+                command(row);
+            }
+        };
+    };
+    const QKeyCombination keys[] = {QKeyCombination(Qt::Key_Delete),
+                                    QKeyCombination(Qt::AltModifier, Qt::Key_Up),
+                                    QKeyCombination(Qt::AltModifier, Qt::Key_Down)};
+    const std::function<void(PanelRow*)> commands[] = {
+        [this](PanelRow* row) { removeRow(row); },
+        [this](PanelRow* row) { step(row, -1); },
+        [this](PanelRow* row) { step(row, 1); },
+    };
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        WidgetKeys::add(*content_, keys[i], onFocusedRow(commands[i]),
+                        Qt::WidgetWithChildrenShortcut);
+    }
 }
 
 void SidebarPanel::drop(PanelRow* row, qsizetype dropPosition) {

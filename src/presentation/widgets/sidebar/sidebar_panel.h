@@ -55,7 +55,8 @@ private:
     PanelRow* makeRow(const QString& id);
     void removeUnseenRows();
     void beginEdit(PanelRow* row);
-    void remove(const QString& id);
+    void removeRow(PanelRow* row);
+    void addRowKeys();
     void drop(PanelRow* row, qsizetype dropPosition);
     void step(PanelRow* row, int step);
     void move(qsizetype oldIndex, qsizetype newIndex);

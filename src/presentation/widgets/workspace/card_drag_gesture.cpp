@@ -30,7 +30,7 @@ void CardDragGesture::press(qsizetype index, QPointF globalPosition, bool onGrip
 }
 
 void CardDragGesture::moveTo(QPointF globalPosition, const DockedItemPtr& item,
-                             const GridPainter& grid) {
+                             const GridGeometry& grid) {
     if (!press_ || !item) {
         return;
     }
@@ -81,7 +81,7 @@ void CardDragGesture::start(Press& press, const DockedItemPtr& item) {
     press.origin = item;
 }
 
-void CardDragGesture::step(const Press& press, QPointF globalPosition, const GridPainter& grid) {
+void CardDragGesture::step(const Press& press, QPointF globalPosition, const GridGeometry& grid) {
     if (!press.origin) {
         return;
     }

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "domain/models/docked_item.h"
-#include "presentation/widgets/workspace/grid_painter.h"
+#include "presentation/widgets/workspace/grid_geometry.h"
 
 class DragEndGuard;
 class EditHistory;
@@ -32,7 +32,7 @@ public:
     // Ends whatever was recorded, then records a press on the card at `index`.
     void press(qsizetype index, QPointF globalPosition, bool onGrip);
     // A pointer movement with the button held; `item` is the pressed card's item now.
-    void moveTo(QPointF globalPosition, const DockedItemPtr& item, const GridPainter& grid);
+    void moveTo(QPointF globalPosition, const DockedItemPtr& item, const GridGeometry& grid);
     // The button came up: a press that never became a drag is a tap on `item`.
     void release(const DockedItem& item);
     // Ends the press or drag where it stands.
@@ -52,7 +52,7 @@ private:
     };
 
     void start(Press& press, const DockedItemPtr& item);
-    void step(const Press& press, QPointF globalPosition, const GridPainter& grid);
+    void step(const Press& press, QPointF globalPosition, const GridGeometry& grid);
 
     WorkspaceController& controller_;
     // The history outlives the view in a running window; a test may end it first.

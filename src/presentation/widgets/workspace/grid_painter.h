@@ -1,20 +1,16 @@
 #pragma once
-// The grid lines of the workspace for one set of grid values, and the rule that says when a new
-// set needs them drawn again.
+// The grid lines of the workspace for one geometry, and the rule that says when a new geometry
+// needs them drawn again.
 
 #include <QSizeF>
-#include <QtGlobal>
+
+#include "presentation/widgets/workspace/grid_geometry.h"
 
 class QPainter;
 
-// A value: the view makes a new one at every layout and draws the cached lines again only when
-// shouldRepaint says the values differ.
-struct GridPainter {
-    qint64 columns = 1;
-    qint64 rows = 1;
-    double cellWidth = 0.0;
-    double cellHeight = 0.0;
-
+// A value made from the geometry at every layout; the view draws its cached lines again only
+// when shouldRepaint says the values differ.
+struct GridPainter : GridGeometry {
     void paint(QPainter& painter, const QSizeF& size) const;
     bool shouldRepaint(const GridPainter& previous) const;
 };

@@ -38,7 +38,7 @@ namespace {
 
 using AccessibleEvents::send;
 
-// Beyond this many items in one rebuild, listeners are told to read the list again instead of
+// Beyond this many items in one rebuild, listeners are told to read the table again instead of
 // hearing of each item: cheaper for both sides.
 constexpr qsizetype kItemsAnnouncedOneByOne = 32;
 
@@ -394,8 +394,8 @@ QAccessible::InterfaceFactory gridWorkspaceAccessibleFactory() {
 namespace GridWorkspaceAccessibility {
 
 void itemsAdded(GridWorkspaceView& view, qsizetype first, qsizetype end) {
-    GridWorkspaceAccessible* list = listening(view);
-    if (!list || end <= first) {
+    GridWorkspaceAccessible* table = listening(view);
+    if (!table || end <= first) {
         return;
     }
     if (end - first > kItemsAnnouncedOneByOne) {
@@ -404,19 +404,19 @@ void itemsAdded(GridWorkspaceView& view, qsizetype first, qsizetype end) {
         return;
     }
     for (qsizetype index = first; index < end; ++index) {
-        send(list->item(index), QAccessible::ObjectCreated);
+        send(table->item(index), QAccessible::ObjectCreated);
     }
 }
 
 void itemsGone(GridWorkspaceView& view) {
-    if (GridWorkspaceAccessible* list = listening(view)) {
-        list->items().removeAbsent();
+    if (GridWorkspaceAccessible* table = listening(view)) {
+        table->items().removeAbsent();
     }
 }
 
 void itemChanged(GridWorkspaceView& view, qsizetype index, bool moved, bool renamed) {
-    GridWorkspaceAccessible* list = listening(view);
-    GridItemAccessible* item = list ? list->madeItem(index) : nullptr;
+    GridWorkspaceAccessible* table = listening(view);
+    GridItemAccessible* item = table ? table->madeItem(index) : nullptr;
     if (!item) {
         return;  // no listener has seen this item yet: it reads it fresh when it does
     }
@@ -439,15 +439,15 @@ void itemChanged(GridWorkspaceView& view, qsizetype index, bool moved, bool rena
 
 void activeChanged(GridWorkspaceView& view, const std::vector<qsizetype>& was,
                    const std::vector<qsizetype>& now) {
-    GridWorkspaceAccessible* list = listening(view);
-    if (!list) {
+    GridWorkspaceAccessible* table = listening(view);
+    if (!table) {
         return;
     }
     for (const qsizetype index : was) {
         if (std::binary_search(now.begin(), now.end(), index)) {
             continue;
         }
-        if (GridItemAccessible* item = list->madeItem(index)) {
+        if (GridItemAccessible* item = table->madeItem(index)) {
             send(item, QAccessible::SelectionRemove);
         }
     }
@@ -455,7 +455,7 @@ void activeChanged(GridWorkspaceView& view, const std::vector<qsizetype>& was,
         if (std::binary_search(was.begin(), was.end(), index)) {
             continue;
         }
-        GridItemAccessible* item = list->item(index);
+        GridItemAccessible* item = table->item(index);
         send(item, QAccessible::Selection);
         if (view.hasFocus()) {
             send(item, QAccessible::Focus);
@@ -466,23 +466,23 @@ void activeChanged(GridWorkspaceView& view, const std::vector<qsizetype>& was,
 void focusEntered(GridWorkspaceView& view) {
     AccessibleEvents::sendFocusSoon(&view, [](QWidget* widget) -> QAccessibleInterface* {
         auto* shown = static_cast<GridWorkspaceView*>(widget);
-        GridWorkspaceAccessible* list = listening(*shown);
+        GridWorkspaceAccessible* table = listening(*shown);
         const auto active = GridWorkspaceCards(*shown).activeIndex();
-        return list && active ? list->item(*active) : nullptr;
+        return table && active ? table->item(*active) : nullptr;
     });
 }
 
 void outOfViewChanged(GridWorkspaceView& view, qsizetype before, qsizetype after) {
-    GridWorkspaceAccessible* list = listening(view);
-    if (!list || before == after) {
+    GridWorkspaceAccessible* table = listening(view);
+    if (!table || before == after) {
         return;
     }
     if (before == 0) {
-        send(list->badge(), QAccessible::ObjectCreated);
+        send(table->badge(), QAccessible::ObjectCreated);
     } else if (after == 0) {
-        send(list->badge(), QAccessible::ObjectDestroyed);
+        send(table->badge(), QAccessible::ObjectDestroyed);
     } else {
-        send(list->badge(), QAccessible::NameChanged);
+        send(table->badge(), QAccessible::NameChanged);
     }
 }
 

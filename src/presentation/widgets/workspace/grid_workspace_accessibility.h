@@ -1,6 +1,7 @@
 #pragma once
-// What a screen reader sees of the grid workspace: the view as a list whose children are its
-// items (made only when asked for) and the out-of-view badge, and the events that tell it so.
+// What a screen reader sees of the grid workspace: the view as a table of one column whose rows
+// are its items (made only when asked for), the out-of-view badge after them, and the events that
+// tell it so.
 
 #include <QAccessible>
 #include <QtGlobal>

@@ -21,6 +21,7 @@
 #include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/workspace/grid_key_commands.h"
+#include "presentation/widgets/workspace/grid_painter.h"
 #include "presentation/widgets/workspace/grid_workspace_accessibility.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "presentation/widgets/workspace/workspace_texts.h"
@@ -48,10 +49,7 @@ constexpr int kRepaintOutset = FocusRing::kOutset + 1;
 // ---- construction and rebuild ----------------------------------------------------------------
 
 GridWorkspaceView::GridWorkspaceView(ProviderScope& scope, QWidget* parent)
-    : QWidget(parent),
-      announcer_(new AccessibleAnnouncer(this)),
-      items_(emptySharedList<DockedItem>()),
-      titleFont_(Theme::titleSmall()) {
+    : QWidget(parent), items_(emptySharedList<DockedItem>()), titleFont_(Theme::titleSmall()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -203,14 +201,14 @@ void GridWorkspaceView::fitGrid(QSize size) {
     if (height <= 0.0 && window() != this) {
         height = window()->height();
     }
-    GridPainter next;
+    GridGeometry next;
     next.columns =
         std::max<qint64>(1, static_cast<qint64>(std::floor(width / kStandardGrid.cellWidth)));
     next.rows =
         std::max<qint64>(1, static_cast<qint64>(std::floor(height / kStandardGrid.cellHeight)));
     next.cellWidth = width / asDouble(next.columns);
     next.cellHeight = height / asDouble(next.rows);
-    if (!next.shouldRepaint(grid_)) {
+    if (!GridPainter{next}.shouldRepaint(GridPainter{grid_})) {
         return;
     }
     grid_ = next;
@@ -408,7 +406,7 @@ const QPixmap& GridWorkspaceView::gridPixmap() {
     gridPixmap_.setDevicePixelRatio(ratio);
     gridPixmap_.fill(Theme::color(ColorRole::surface));
     QPainter painter(&gridPixmap_);
-    grid_.paint(painter, logical);
+    GridPainter{grid_}.paint(painter, logical);
     gridDirty_ = false;
     return gridPixmap_;
 }
@@ -580,7 +578,7 @@ std::optional<qsizetype> GridWorkspaceCards::cardAt(QPointF position) const {
 }
 
 AccessibleAnnouncer& GridWorkspaceCards::announcer() const {
-    return *view_.announcer_;
+    return AccessibleAnnouncer::of(view_, QStringLiteral("gridAnnouncer"));
 }
 
 bool GridWorkspaceCards::isPointerHolding() const {

@@ -11,7 +11,7 @@
 #include "application/state/workspace_state.h"
 #include "presentation/widgets/workspace/card_drag_gesture.h"
 #include "presentation/widgets/workspace/cell_hit_index.h"
-#include "presentation/widgets/workspace/grid_painter.h"
+#include "presentation/widgets/workspace/grid_geometry.h"
 
 class ProviderScope;
 class WorkspaceController;
@@ -84,7 +84,6 @@ private:
     WorkspaceController* controller_ = nullptr;
     // Speaks the active item's new place or size after a move by keys, which no focus change
     // tells a screen reader.
-    AccessibleAnnouncer* announcer_;
     WorkspaceStatePtr shown_;
     DockedItemList items_;
     // Whether each card shows the active mark, in item order.
@@ -94,7 +93,7 @@ private:
     // How many items lie partly or wholly outside the visible cells.
     qsizetype outOfView_ = 0;
 
-    GridPainter grid_;
+    GridGeometry grid_;
     CellHitIndex hits_;
     std::optional<CardDragGesture> gesture_;
 
