@@ -27,8 +27,8 @@ class QPainter;
 // resize it by one cell, Delete and Backspace remove it, and Menu opens its card menu. The grid
 // is one stop in the Tab order.
 //
-// A card's context menu (a right press, the Menu key, a finger held on the card) makes that
-// card the active one and offers its removal, the very action Delete runs. A removal asks
+// A card's context menu (a right press, the Menu key, a finger held on the card outside its
+// grip) makes that card the active one and offers its removal, the very action Delete runs. A removal asks
 // nothing, since undo brings the card back; the active mark goes to the nearest card, the
 // keyboard focus to the grid, and what went and what is active now is spoken.
 //
