@@ -28,9 +28,9 @@ class QPainter;
 // is one stop in the Tab order.
 //
 // A card's context menu (a right press, the Menu key, a finger held on the card outside its
-// grip) makes that card the active one and offers its removal, the very action Delete runs. A removal asks
-// nothing, since undo brings the card back; the active mark goes to the nearest card, the
-// keyboard focus to the grid, and what went and what is active now is spoken.
+// grip) makes that card the active one and offers its removal, the very action Delete runs. A
+// removal asks nothing, since undo brings the card back; the active mark goes to the nearest
+// card, the keyboard focus to the grid, and what went and what is active now is spoken.
 //
 // Cards are not widgets. Every pointer movement of a drag runs a command and a rebuild, and
 // workspaces can hold thousands of items, so the view keeps one small record per item, paints
