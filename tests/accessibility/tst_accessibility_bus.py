@@ -25,6 +25,7 @@ ADD_MENU = ["開いている項目", "管理ルート", "フォルダ履歴", "�
             "アクティブファイル情報", "ワークスペースタグ", "フォルダタグ", "ファイルタグ", "タグ一覧",
             "検索", "ショートカット"]
 ADD_PANEL = "追加"
+CARD_MENU = ["削除"]
 
 
 class MenuWatcher:
@@ -61,6 +62,31 @@ class MenuWatcher:
     def close(self):
         for kind in self.EVENTS:
             self.listener.deregister(kind)
+
+
+class NotificationWatcher:
+    """Hears the notifications that show, as a screen reader does, and keeps what each said: an
+    announcer is no child in the tree that a client reads, only the source of its events."""
+
+    EVENT = "object:state-changed:showing"
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.said = []
+        self.listener = Atspi.EventListener.new(self._heard)
+        self.listener.register(self.EVENT)
+
+    def _heard(self, event):
+        try:
+            source = event.source
+            if (event.detail1 and source.get_process_id() == self.pid
+                    and source.get_role() == Atspi.Role.NOTIFICATION):
+                self.said.append(source.get_name())
+        except GLib.Error:
+            pass  # gone before it was read
+
+    def close(self):
+        self.listener.deregister(self.EVENT)
 
 
 class BusTest(SessionTest):
@@ -165,6 +191,55 @@ class BusTest(SessionTest):
         self.assertGreater(ny, y)
         self.assertGreater(nh, h)
 
+    def test_grid_items_removed_by_keys_and_the_card_menu_and_brought_back(self):
+        s = self.s
+        self.tab_to(ADD_ITEM)
+        s.key("space", "space", "space")
+        self.wait(lambda: self._grid_with(3), "three items on the grid")
+        self.tab_into_grid()
+        self.wait(lambda: "focused" in self.grid().children[2].states, "Item 3 focused")
+        notifications = NotificationWatcher(s.app.pid)
+        menus = MenuWatcher(s.app.pid)
+        try:
+            # Delete takes the active item away; the nearest becomes active and has the focus,
+            # and a notification says what went and what is active now.
+            s.key("Delete")
+            grid = self.wait(lambda: self._grid_with(2), "Item 3 removed")
+            self.assertEqual([c.name for c in grid.children if c.role == "table row"],
+                             ["Item 1", "Item 2"])
+            self.wait(lambda: {"selected", "focused"} <= self.grid().children[1].states,
+                      "Item 2 selected and focused")
+            self.wait(lambda: "「Item 3」を削除しました。選択中: Item 2" in notifications.said,
+                      "the removal announced")
+
+            # Ctrl+Z brings it back at its place; Ctrl+Shift+Z takes it again.
+            s.key("ctrl+z")
+            grid = self.wait(lambda: self._grid_with(3), "Item 3 back")
+            self.assertEqual([c.name for c in grid.children if c.role == "table row"],
+                             ["Item 1", "Item 2", "Item 3"])
+            self.assertEqual(grid.children[2].description, "列 5、行 1、幅 2、高さ 2")
+            s.key("ctrl+shift+z")
+            self.wait(lambda: self._grid_with(2), "Item 3 removed again")
+
+            # The card menu's entry removes the active item too; with none left, the grid keeps
+            # the focus.
+            for remaining in (1, 0):
+                menus.forget()
+                s.key("Menu")
+                self.wait(lambda: menus.popups, "the card menu shown")
+                s.key("Down", "Return")
+                self.wait(lambda: len([c for c in self.grid().children
+                                       if c.role == "table row"]) == remaining,
+                          f"{remaining} items left")
+            self.wait(lambda: "「Item 1」を削除しました。アイテムはありません" in notifications.said,
+                      "the last removal announced")
+        finally:
+            notifications.close()
+            menus.close()
+        focus = s.focused()
+        self.assertIsNotNone(focus)
+        self.assertEqual((focus.role, focus.name), ("table", GRID))
+
     def _grid_with(self, count):
         grid = self.grid()
         return grid if len(grid.children) >= count and len(
@@ -231,6 +306,12 @@ class BusTest(SessionTest):
         s.key("space")
         self.tab_to(ADD_PANEL)
         self.check_menu_openings(lambda: s.key("space"), ADD_MENU)
+
+        self.tab_to(ADD_ITEM)
+        s.key("space")
+        self.wait(lambda: self._grid_with(1), "one item on the grid")
+        self.tab_into_grid()
+        self.check_menu_openings(lambda: s.key("Menu"), CARD_MENU)
 
     # ---- the sidebars
 

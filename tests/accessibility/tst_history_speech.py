@@ -15,6 +15,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import SpeechTest, main  # noqa: E402
 
 OPEN_LEFT = "左サイドバーを開く"
+ADD_ITEM = "コンテンツ追加（2x2）"
+GRID = "グリッドワークスペース"
 
 
 class HistorySpeechTest(SpeechTest):
@@ -72,6 +74,32 @@ class HistorySpeechTest(SpeechTest):
         self.press("ctrl+shift+z")
         self.wait(lambda: deleted not in self.panel_rows(), "the delete redone")
         self.heard("Ctrl+Shift+Z", "やり直し: パネルの削除")
+
+    def grid_items(self):
+        return [n.name for n in self.s.find("table", GRID).children if n.role == "table row"]
+
+    def test_a_card_removed_brought_back_and_removed_again(self):
+        s = self.s
+        add = s.find("push button", ADD_ITEM)
+        s.click(add)
+        s.click(add)
+        self.wait(lambda: self.grid_items() == ["Item 1", "Item 2"], "two cards")
+        for _ in range(40):
+            node = s.focused()
+            if node is not None and node.role == "table row":
+                break
+            self.press("Tab")
+        # The removal says what went and which card is active now.
+        self.press("Delete")
+        self.wait(lambda: self.grid_items() == ["Item 1"], "Item 2 removed")
+        self.heard("Delete on the grid", "「Item 2」を削除しました。選択中: Item 1")
+        # Brought back, not made active: announced.
+        self.press("ctrl+z")
+        self.wait(lambda: self.grid_items() == ["Item 1", "Item 2"], "Item 2 back")
+        self.heard("Ctrl+Z after a removal", "元に戻す: アイテムの削除")
+        self.press("ctrl+shift+z")
+        self.wait(lambda: self.grid_items() == ["Item 1"], "the removal redone")
+        self.heard("Ctrl+Shift+Z", "やり直し: アイテムの削除")
 
 
 if __name__ == "__main__":

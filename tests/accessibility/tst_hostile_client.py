@@ -667,6 +667,27 @@ class HostileClientTest(SessionTest):
         self.key("Delete")
         self.wait(lambda: len(self.panel_rows()) == len(rows) - 1, "the panel deleted")
 
+        # The active grid item, removed by Delete with the keyboard in the grid.
+        grid = self.one("table", GRID)
+
+        def grid_rows():
+            table_row = int(Atspi.Role.TABLE_ROW)
+            return [p for p in self.bus.children(self.one("table", GRID))
+                    if (self.bus.ask(p, ACCESSIBLE, "GetRole") or [None])[0] == table_row]
+
+        def active_rows():
+            return [p for p in grid_rows()
+                    if STATE_BITS["selected"] in (self.bus.states(p) or set())]
+
+        active = self.wait(active_rows, "an active grid item")
+        items = grid_rows()
+        self.assertEqual(len(active), 1, "one grid item active")
+        kept["grid item"] = active[0]
+        self.bus.ask(grid, COMPONENT, "GrabFocus")
+        self.wait(lambda: FOCUSED_BIT in (self.bus.states(grid) or set()), "the grid focused")
+        self.key("Delete")
+        self.wait(lambda: len(grid_rows()) == len(items) - 1, "the grid item removed")
+
         # The whole left sidebar collapsed with its list, rows and handle.
         kept["left sidebar"] = []
         for handle in self.bus.find(None, HANDLE)[:1]:
@@ -679,9 +700,10 @@ class HostileClientTest(SessionTest):
 
         flat = [p for group in kept.values() for p in (group if isinstance(group, list)
                                                         else [group])]
-        # What was closed, deleted or ended is gone for a client too; what was collapsed may
+        # What was closed, deleted, removed or ended is gone for a client too; what was collapsed may
         # stay, hidden.
-        for what in ("tab", "tab close", "dialog", "dialog parts", "rename", "row", "row parts"):
+        for what in ("tab", "tab close", "dialog", "dialog parts", "rename", "row", "row parts",
+                     "grid item"):
             group = kept[what] if isinstance(kept[what], list) else [kept[what]]
             self.assertTrue(group, f"nothing kept of the {what}")
             for path in group:

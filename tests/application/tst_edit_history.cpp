@@ -79,6 +79,7 @@ private slots:
     void activeTab_data();
     void activeTab();
     void undoingAnAddTakesTheItemOffTheGrid();
+    void undoingARemovalBringsTheSameRecordBackAtItsPlace();
     void undoLeavesRecordsThatItsStepDidNotChange();
     void aGestureIsOneStep();
     void aGestureThatEndsWhereItBeganIsNoStep();
@@ -192,6 +193,19 @@ void EditHistoryTest::everyChangeIsOneStep_data() {
         return f.item(1);
     }) << EditStepKind::resizeItem
                                  << EditList::items << true << true;
+    QTest::newRow("remove item") << twoItems << Command([](Fixture& f) {
+        const QString id = f.item(0);
+        f.workspace.removeItem(id);
+        return id;
+    }) << EditStepKind::removeItem
+                                 << EditList::items << true << false;
+    QTest::newRow("remove the only item")
+        << Setup([](Fixture& f) { f.addItems(1); }) << Command([](Fixture& f) {
+               const QString id = f.item(0);
+               f.workspace.removeItem(id);
+               return id;
+           })
+        << EditStepKind::removeItem << EditList::items << true << false;
 }
 
 void EditHistoryTest::everyChangeIsOneStep() {
@@ -389,6 +403,38 @@ void EditHistoryTest::undoingAnAddTakesTheItemOffTheGrid() {
     f.workspace.addDefaultItem();
     QCOMPARE(f.w().items->back()->title, u"Item 3"_s);
     QVERIFY(!f.history.canRedo());
+}
+
+// The record that comes back is the one that went, at its old index between the same
+// neighbours; the active mark, which the removal handed to the nearest card, stays there
+// through undo and redo, as every active item stays that a step does not take away.
+void EditHistoryTest::undoingARemovalBringsTheSameRecordBackAtItsPlace() {
+    Fixture f;
+    f.addItems(3);  // columns 0, 2 and 4 of row 0
+    const std::vector<DockedItemPtr> before = *f.w().items;
+    f.workspace.setActive(f.item(1));
+    f.workspace.removeItem(f.item(1));
+    QCOMPARE(f.w().items->size(), size_t{2});
+    const QString nearest = before[0]->id;  // as near as the third; the earlier wins
+    QCOMPARE(f.w().activeItemId, std::optional(nearest));
+
+    const auto undone = f.history.undo();
+    QVERIFY(undone);
+    QCOMPARE(undone->shownId, std::optional(before[1]->id));
+    QCOMPARE(*f.w().items, before);
+    QCOMPARE(f.w().activeItemId, std::optional(nearest));
+
+    const auto redone = f.history.redo();
+    QVERIFY(redone);
+    QCOMPARE(redone->kind, EditStepKind::removeItem);
+    QCOMPARE(*f.w().items, (std::vector<DockedItemPtr>{before[0], before[2]}));
+    QCOMPARE(f.w().activeItemId, std::optional(nearest));
+
+    // Undoing the removal of the active item itself, redone while it was active again.
+    f.history.undo();
+    f.workspace.setActive(before[1]->id);
+    f.history.redo();
+    QCOMPARE(f.w().activeItemId, std::nullopt);
 }
 
 // A change that is no step still builds new records; an earlier step's undo leaves them, and

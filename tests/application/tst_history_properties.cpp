@@ -69,6 +69,7 @@ enum Kind : int {
     split,
     resetSplit,
     setActiveItem,
+    removeItem,
     reopen,
     undo,
     redo,
@@ -78,7 +79,7 @@ const char* const kNames[] = {
     "addTab",       "closeTab",      "renameTab", "duplicateTab", "addPanel",   "removePanel",
     "renamePanel",  "movePanel",     "addItem",   "moveItem",     "resizeItem", "drag",
     "setActiveTab", "toggleSidebar", "setWidth",  "split",        "resetSplit", "setActiveItem",
-    "reopen",       "undo",          "redo",
+    "removeItem",   "reopen",        "undo",      "redo",
 };
 
 // One operation; its targets are taken modulo what exists when it runs, so it stays meaningful
@@ -105,8 +106,8 @@ rc::Gen<Op> genOp() {
         {4, addTab},      {4, closeTab},    {3, renameTab},     {2, duplicateTab},  {3, addPanel},
         {3, removePanel}, {3, renamePanel}, {3, movePanel},     {5, addItem},       {4, moveItem},
         {3, resizeItem},  {4, drag},        {2, setActiveTab},  {1, toggleSidebar}, {1, setWidth},
-        {1, split},       {1, resetSplit},  {1, setActiveItem}, {3, reopen},        {6, undo},
-        {4, redo},
+        {1, split},       {1, resetSplit},  {1, setActiveItem}, {3, removeItem},    {3, reopen},
+        {6, undo},        {4, redo},
     });
     const auto move = rc::gen::pair(rc::gen::inRange(-3, 4), rc::gen::inRange(-3, 4));
     return rc::gen::apply(
@@ -224,6 +225,11 @@ void runCommand(Window& w, const Op& op) {
         case setActiveItem:
             if (!r.items.empty()) {
                 workspace.setActive(r.items[pickIn(r.items, op.a)]->id);
+            }
+            return;
+        case removeItem:
+            if (!r.items.empty()) {
+                workspace.removeItem(r.items[pickIn(r.items, op.a)]->id);
             }
             return;
         default:

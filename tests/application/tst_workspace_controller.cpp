@@ -22,6 +22,9 @@ using TestSupport::rectOf;
 
 }  // namespace
 
+Q_DECLARE_METATYPE(std::vector<DockedItemPtr>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 class WorkspaceControllerTest : public QObject {
     Q_OBJECT
 
@@ -38,6 +41,8 @@ private slots:
     void moveOrResizeOfAnUnknownIdInstallsNothing();
     void setActive();
     void clashingIdsActOnTheFirstAndLeaveAllOut();
+    void remove_data();
+    void remove();
 
 private:
     static void targetColumns();
@@ -278,6 +283,77 @@ void WorkspaceControllerTest::clashingIdsActOnTheFirstAndLeaveAllOut() {
     const auto& items = *c.state()->items;
     QCOMPARE(rectOf(*items[0]), (Rect{3, 0, 2, 2}));
     QCOMPARE(rectOf(*items[2]), (Rect{4, 0, 2, 2}));
+}
+
+// Board for removals, in list order, centres in brackets:
+//   a (0, 0) 2 × 2 [1, 1]    b (3, 0) 2 × 2 [4, 1]    c (0, 3) 2 × 2 [1, 4]    d (6, 0) 1 × 1 [6.5,
+//   0.5]
+// From a, b and c lie 3 cells away (a tie); from b, d lies nearest though a comes first.
+void WorkspaceControllerTest::remove_data() {
+    QTest::addColumn<std::vector<DockedItemPtr>>("board");
+    QTest::addColumn<std::optional<QString>>("active");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("remaining");  // the ids left, in order
+    QTest::addColumn<std::optional<QString>>("expectedActive");
+
+    const std::vector<DockedItemPtr> board = {makeItem("a", 0, 0, 2, 2), makeItem("b", 3, 0, 2, 2),
+                                              makeItem("c", 0, 3, 2, 2), makeItem("d", 6, 0, 1, 1)};
+    const auto id = [](const char* text) { return std::optional(QString::fromLatin1(text)); };
+    const std::optional<QString> none;
+    const auto row = [](const char* name, const std::vector<DockedItemPtr>& items,
+                        std::optional<QString> active, const char* target, bool accepted,
+                        const char* remaining, std::optional<QString> expectedActive) {
+        QTest::newRow(name) << items << active << QString::fromLatin1(target) << accepted
+                            << QString::fromLatin1(remaining) << expectedActive;
+    };
+    row("the active item: the nearest takes over", board, id("b"), "b", true, "acd", id("d"));
+    row("a tie goes to the earlier in the list", board, id("a"), "a", true, "bcd", id("b"));
+    row("the last in the list, active", board, id("d"), "d", true, "abc", id("b"));
+    row("another item: the active stays", board, id("a"), "c", true, "abd", id("a"));
+    row("with no active item none comes", board, none, "b", true, "acd", none);
+    row("an active id that names nothing stays", board, id("gone"), "a", true, "bcd", id("gone"));
+    row("the only item", {board[1]}, id("b"), "b", true, "", none);
+    row("an unknown id", board, id("a"), "x", false, "abcd", id("a"));
+    row("an empty id", board, id("a"), "", false, "abcd", id("a"));
+    row("on an empty grid", {}, none, "a", false, "", none);
+    row("clashing ids: the first goes", {makeItem("e", 0, 0, 1, 1), makeItem("e", 5, 5, 1, 1)},
+        id("e"), "e", true, "e", id("e"));
+}
+
+void WorkspaceControllerTest::remove() {
+    QFETCH(std::vector<DockedItemPtr>, board);
+    QFETCH(std::optional<QString>, active);
+    QFETCH(QString, target);
+    QFETCH(bool, accepted);
+    QFETCH(QString, remaining);
+    QFETCH(std::optional<QString>, expectedActive);
+
+    SeedableWorkspaceController c;
+    const auto before = BoardBuilder::state(board, active);
+    c.install(before);
+    QSignalSpy changed(&c, &StateNotifier::changed);
+    c.removeItem(target);
+
+    if (!accepted) {
+        QCOMPARE(c.state(), before);
+        QCOMPARE(changed.count(), 0);
+        return;
+    }
+    QCOMPARE(changed.count(), 1);
+    const auto& after = *c.state();
+    QString ids;
+    for (const auto& item : *after.items) {
+        ids += item->id;
+        // Every item left is the very record it was, and only one record went.
+        QVERIFY(std::find(board.begin(), board.end(), item) != board.end());
+    }
+    QCOMPARE(ids, remaining);
+    QCOMPARE(after.items->size(), board.size() - 1);
+    QCOMPARE(after.activeItemId, expectedActive);
+    // The state removed from is untouched.
+    QCOMPARE(*before->items, board);
+    QCOMPARE(before->activeItemId, active);
 }
 
 QTEST_GUILESS_MAIN(WorkspaceControllerTest)

@@ -1,10 +1,12 @@
 // Undo, redo and reopen in the real window, as a user does them: a tab closed through the close
-// question, a panel deleted by key, a card dragged across cells, and a closed tab reopened.
+// question, a panel deleted by key, a card dragged across cells, a card removed by key and
+// through its menu, and a closed tab reopened.
 // On X11 the keys and the pointer go through the X server (XTest, by xdotool), so they arrive
 // exactly as a keyboard's and a mouse's do; elsewhere (offscreen) QTest delivers them to the
 // window.
 #include <QAccessible>
 #include <QApplication>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -176,6 +178,52 @@ private slots:
         QTRY_COMPARE(items().front(), dropped);
     }
 
+    // A card removed with the Delete key, and another through the menu a right click opens on
+    // it: each undo puts the same record back at its place.
+    void cardRemoveUndo() {
+        QToolButton* add = nullptr;
+        for (auto* button : page().findChildren<QToolButton*>()) {
+            add = button->toolTip() == QStringLiteral("コンテンツ追加（2x2）") ? button : add;
+        }
+        click(add);
+        click(add);
+        QTRY_COMPARE(items().size(), size_t{2});
+        TestSupport::settle();
+        const std::vector<DockedItemPtr> before = items();
+        auto* grid = static_cast<GridWorkspaceView*>(
+            FileManagerPageParts(page()).centerArea()->workspaceView());
+        const auto cardAt = [&](qsizetype index) {
+            return grid->mapTo(&page(),
+                               GridWorkspaceCards(*grid).cardRect(index).center().toPoint());
+        };
+
+        clickAt(cardAt(0), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QTRY_VERIFY(GridWorkspaceCards(*grid).isCardActive(0));
+        press(kDelete);
+        QTRY_VERIFY(items() == std::vector<DockedItemPtr>{before[1]});
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        press(kUndo);
+        QTRY_VERIFY(items() == before);
+
+        clickAt(cardAt(1), 3);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        const QPoint entry = menu->actionGeometry(menu->actions().front()).center();
+        if (xtest_) {
+            const QPoint g = menu->mapToGlobal(entry);
+            xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
+        } else {
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, entry);
+            TestSupport::settle();
+        }
+        QTRY_VERIFY(items() == std::vector<DockedItemPtr>{before[0]});
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        press(kUndo);
+        QTRY_VERIFY(items() == before);
+    }
+
 private:
     FileManagerPage& page() const { return window_->page(); }
     LayoutController& layout() const { return window_->layout(); }
@@ -231,6 +279,19 @@ private:
             return;
         }
         QTest::mouseClick(page().windowHandle(), Qt::LeftButton, {}, at);
+        TestSupport::settle();
+    }
+
+    // A click of this button (1 the primary, 3 the secondary) at a point of the window.
+    void clickAt(QPoint at, int button) {
+        if (xtest_) {
+            const QPoint g = global(at);
+            xdotool({QStringLiteral("mousemove"), QString::number(g.x()), QString::number(g.y()),
+                     QStringLiteral("click"), QString::number(button)});
+            return;
+        }
+        QTest::mouseClick(page().windowHandle(), button == 1 ? Qt::LeftButton : Qt::RightButton, {},
+                          at);
         TestSupport::settle();
     }
 

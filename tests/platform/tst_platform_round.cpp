@@ -1,22 +1,28 @@
-// A start, a dialog round and a close of the real window on the platform the environment names
-// (offscreen, xcb under Xvfb, wayland under a headless Weston), as a user would do them.
+// A start, a dialog round, a card removed and brought back, and a close of the real window on the
+// platform the environment names (offscreen, xcb under Xvfb, wayland under a headless Weston), as
+// a user would do them.
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <optional>
 
 #include "application/controllers/layout_controller.h"
+#include "application/controllers/workspace_controller.h"
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
+#include "application/providers/workspace_provider.h"
 #include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_app.h"
 #include "presentation/pages/file_manager_page.h"
+#include "presentation/pages/file_manager_page_p.h"
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/center/center_area.h"
 #include "support/open_dialog.h"
 #include "support/page_window.h"
 #include "support/settle.h"
@@ -95,6 +101,39 @@ private slots:
         }
         shortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
         QCOMPARE(tabCount(), tabsAfter + 1);
+    }
+
+    // A card added from the command bar, removed by Delete on the grid, and brought back by
+    // Ctrl+Z as the same record.
+    void cardRemovedAndBroughtBack() {
+        QToolButton* add = nullptr;
+        for (auto* button : page().findChildren<QToolButton*>()) {
+            add = button->toolTip() == QStringLiteral("コンテンツ追加（2x2）") ? button : add;
+        }
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        TestSupport::settle();
+        const auto& items = scope_->read(workspaceControllerProvider).state()->items;
+        QCOMPARE(items->size(), size_t{1});
+        const DockedItemPtr card = items->front();
+
+        QWidget* grid = FileManagerPageParts(page()).centerArea()->workspaceView();
+        grid->setFocus(Qt::TabFocusReason);
+        if (shortcutsReachWindow_) {
+            QCOMPARE(QApplication::focusWidget(), grid);
+            key(Qt::Key_Delete);
+        } else {
+            // The grid's own key, as the window would route it to the focused grid.
+            auto* remove = grid->findChild<QAction*>(QStringLiteral("removeItem"));
+            QVERIFY(remove && remove->shortcuts().contains(QKeySequence(Qt::Key_Delete)));
+            remove->trigger();
+            TestSupport::settle();
+        }
+        QVERIFY(scope_->read(workspaceControllerProvider).state()->items->empty());
+
+        shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(scope_->read(workspaceControllerProvider).state()->items->size(), size_t{1});
+        QCOMPARE(scope_->read(workspaceControllerProvider).state()->items->front(), card);
     }
 
     void closeWindow() {

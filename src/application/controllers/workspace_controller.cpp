@@ -8,6 +8,7 @@
 #include "domain/models/cell_arithmetic.h"
 #include "domain/models/identifier_generator.h"
 
+using CellArithmetic::asDouble;
 using CellArithmetic::saturatingSub;
 
 namespace {
@@ -26,6 +27,32 @@ std::optional<size_t> indexOf(const std::vector<DockedItemPtr>& items, const QSt
         return std::nullopt;
     }
     return static_cast<size_t>(found - items.begin());
+}
+
+// Twice an item's centre along one axis, so that no half is lost for odd sizes.
+double doubledCentre(qint64 start, qint64 length) {
+    return 2.0 * asDouble(start) + asDouble(length);
+}
+
+double squaredCentreDistance(const DockedItem& a, const DockedItem& b) {
+    const double dx = doubledCentre(a.x, a.w) - doubledCentre(b.x, b.w);
+    const double dy = doubledCentre(a.y, a.h) - doubledCentre(b.y, b.h);
+    return dx * dx + dy * dy;
+}
+
+// The item whose centre lies nearest the centre of `from`; ties keep the earlier item.
+DockedItemPtr nearestTo(const DockedItem& from, const std::vector<DockedItemPtr>& items) {
+    DockedItemPtr nearest;
+    double best = std::numeric_limits<double>::infinity();
+    for (const DockedItemPtr& item : items) {
+        const double distance = squaredCentreDistance(from, *item);
+        // Strictly nearer only, so a tie keeps the earlier item.
+        if (!nearest || distance < best) {
+            nearest = item;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 }  // namespace
@@ -97,6 +124,26 @@ void WorkspaceController::resizeItem(const QString& id, qint64 w, qint64 h, qint
 
 void WorkspaceController::setActive(const QString& id) {
     install(state()->copyWith(std::nullopt, id));
+}
+
+void WorkspaceController::removeItem(const QString& id) {
+    const auto& s = *state();
+    const auto index = indexOf(*s.items, id);
+    if (!index) {
+        return;
+    }
+    const auto at = s.items->begin() + static_cast<std::ptrdiff_t>(*index);
+    const DockedItem& removed = **at;
+    std::vector<DockedItemPtr> items;
+    items.reserve(s.items->size() - 1);
+    items.insert(items.end(), s.items->begin(), at);
+    items.insert(items.end(), at + 1, s.items->end());
+    std::optional<QString> active = s.activeItemId;
+    if (active == removed.id) {
+        const DockedItemPtr nearest = nearestTo(removed, items);
+        active = nearest ? std::optional(nearest->id) : std::nullopt;
+    }
+    install(s.copyWith(makeSharedList(std::move(items)), std::move(active)));
 }
 
 void WorkspaceController::restoreItems(DockedItemList items, std::optional<QString> activeItemId) {

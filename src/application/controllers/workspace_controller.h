@@ -21,6 +21,12 @@ public:
     void moveItem(const QString& id, qint64 x, qint64 y, qint64 columns);
     void resizeItem(const QString& id, qint64 w, qint64 h, qint64 columns);
     void setActive(const QString& id);
+    // Takes the item off the grid; every other record stays the same object. When it was the
+    // active item, the remaining item whose centre lies nearest its centre becomes active (the
+    // card that stood beside it, whichever way; a tie goes to the earlier in the list), or none
+    // when the grid is empty; otherwise the active id stays as it was. An id that names no item
+    // installs nothing; with clashing ids, the first item with it goes.
+    void removeItem(const QString& id);
     // The edit history's way back to a list that an earlier state held: installs it as it is,
     // records included, with exactly the active id given.
     void restoreItems(DockedItemList items, std::optional<QString> activeItemId);

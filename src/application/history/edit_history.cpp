@@ -83,6 +83,8 @@ EditStepKind itemKind(Shape shape, const Records<DockedItem>& before,
     switch (shape) {
         case Shape::added:
             return EditStepKind::addItem;
+        case Shape::removed:
+            return EditStepKind::removeItem;
         case Shape::changed: {
             const bool moved = !std::equal(
                 before.begin(), before.end(), after.begin(),

@@ -20,6 +20,7 @@ enum class EditStepKind : quint8 {
     addItem,
     moveItem,
     resizeItem,
+    removeItem,
     other,
 };
 

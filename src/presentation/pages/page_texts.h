@@ -70,6 +70,8 @@ inline QString stepName(EditStepKind kind) {
             return QStringLiteral("アイテムの移動");
         case EditStepKind::resizeItem:
             return QStringLiteral("アイテムのサイズ変更");
+        case EditStepKind::removeItem:
+            return QStringLiteral("アイテムの削除");
         case EditStepKind::other:
             break;
     }

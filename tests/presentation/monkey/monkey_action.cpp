@@ -26,6 +26,7 @@ constexpr std::array kKinds = {
     KindInfo{Kind::dragCard, "dragCard", 7},
     KindInfo{Kind::dragGrip, "dragGrip", 7},
     KindInfo{Kind::clickGrid, "clickGrid", 2},
+    KindInfo{Kind::rightPressCard, "rightPressCard", 3},
     KindInfo{Kind::railButton, "railButton", 5},
     KindInfo{Kind::headerClose, "headerClose", 2},
     KindInfo{Kind::addMenu, "addMenu", 5},

@@ -23,6 +23,7 @@ struct MonkeyAction {
         dragCard,
         dragGrip,
         clickGrid,
+        rightPressCard,
         railButton,
         headerClose,
         addMenu,

@@ -157,6 +157,7 @@ const QList<QPair<int, Qt::KeyboardModifiers>>& keyTable() {
         {Qt::Key_Left, {}},
         {Qt::Key_A, Qt::ControlModifier},
         {Qt::Key_Menu, {}},
+        {Qt::Key_Delete, {}},
     };
     return keys;
 }
@@ -375,6 +376,7 @@ void WindowDriver::perform(const MonkeyAction& action) {
         case Kind::dragCard:
         case Kind::dragGrip:
         case Kind::clickGrid:
+        case Kind::rightPressCard:
             doCard(action);
             break;
         case Kind::railButton:
@@ -525,6 +527,12 @@ void WindowDriver::doCard(const MonkeyAction& action) {
     }
     if (action.kind == Kind::clickCard) {
         QTest::mouseClick(handle(), Qt::LeftButton, {}, *at);
+        return;
+    }
+    if (action.kind == Kind::rightPressCard) {
+        // The card menu; a later answerMenu step chooses its entry or dismisses it.
+        QTest::mousePress(handle(), Qt::RightButton, {}, *at);
+        QTest::mouseRelease(handle(), Qt::RightButton, {}, *at);
         return;
     }
     dragInWindow(*at, QPoint(distance(action.b), distance(action.c)),

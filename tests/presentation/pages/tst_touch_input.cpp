@@ -115,15 +115,45 @@ private slots:
 
     // One finger drags what the pointer drags: a card by whole cells, its grip, a panel row
     // and the sidebar's handle. A finger that rests before it moves still drags where no
-    // context menu is to be had.
+    // context menu is to be had (a card's body has one: holdOnACardOpensItsMenu).
     void dragsLikeThePointer_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("restFirst");
         for (const char* target : {"card", "grip", "panel row", "sidebar handle"}) {
             QTest::addRow("%s", target) << QString::fromLatin1(target) << false;
         }
-        QTest::newRow("card, after a rest") << QStringLiteral("card") << true;
+        QTest::newRow("grip, after a rest") << QStringLiteral("grip") << true;
         QTest::newRow("sidebar handle, after a rest") << QStringLiteral("sidebar handle") << true;
+    }
+
+    // A finger held on a card's body opens the card's menu, as a right click does, and moves
+    // nothing, however the finger goes on; the menu's entry takes the card away.
+    void holdOnACardOpensItsMenu() {
+        WindowDriver& driver = makeWindow();
+        driver.workspace().addDefaultItem();  // the second card is the active one
+        driver.settle();
+        const std::vector<DockedItemPtr> before = *driver.workspace().state()->items;
+        const Gesture gesture = gestureFor(driver, QStringLiteral("card"));
+        QWindow* window = driver.handle();
+
+        QTest::touchEvent(window, touchScreen()).press(0, gesture.from);
+        QTest::qWait(kHoldWait);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(menu->objectName(), QStringLiteral("cardContextMenu"));
+        slide(gesture.from, gesture.first);
+        QTest::touchEvent(window, touchScreen()).release(0, gesture.from + gesture.first);
+        driver.settle();
+        QCOMPARE(QApplication::activePopupWidget(), menu);
+        QVERIFY(*driver.workspace().state()->items == before);
+        QCOMPARE(driver.workspace().state()->activeItemId, std::optional(before[0]->id));
+
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                          menu->actionGeometry(menu->actions().front()).center());
+        driver.settle();
+        QVERIFY(*driver.workspace().state()->items == std::vector<DockedItemPtr>{before[1]});
+        const auto problem = driver.check();
+        QVERIFY2(!problem, problem ? qPrintable(*problem) : "");
     }
 
     void dragsLikeThePointer() {

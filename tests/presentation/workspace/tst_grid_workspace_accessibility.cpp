@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "application/providers/edit_history_provider.h"
 #include "application/providers/workspace_provider.h"
 #include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/accessibility/install_accessibility.h"
@@ -156,6 +157,72 @@ private slots:
         const int at = said->parent()->indexOfChild(said);
         QVERIFY(at >= 0);
         QCOMPARE(said->parent()->child(at), said);
+    }
+
+    // A removal moves every later card one place, and its undo moves them back: listeners hear
+    // of the item that went or came and of the new active one, and of nothing that only moved
+    // in the list.
+    void aRemovalAndItsUndoNameOnlyTheItemThatWentOrCame() {
+        const TestSupport::AccessibilityListener listener(hearEvent);
+        Workspace workspace;
+        workspace.place(1, 1, 1, 1);  // Item 1
+        workspace.place(1, 2, 1, 1);  // Item 2, the nearest to Item 1
+        workspace.place(3, 1, 1, 1);  // Item 3
+        workspace.controller.setActive(workspace.item(0).id);
+        Workspace::settle();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&workspace.view);
+        QAccessibleInterface* first = list->child(0);
+        QAccessibleInterface* second = list->child(1);
+        QAccessibleInterface* third = list->child(2);
+        workspace.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&workspace.view));
+        workspace.view.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(lastOf(QAccessible::Focus) && lastOf(QAccessible::Focus)->target == first);
+
+        // Item 2 takes Item 1's place in the list and becomes the active one.
+        heard().clear();
+        QTest::keyClick(&workspace.view, Qt::Key_Delete);
+        Workspace::settle();
+        // The object that stood for Item 1, and only that one, goes.
+        const auto destroyed = std::count_if(heard().begin(), heard().end(), [](const auto& event) {
+            return event.type == QAccessible::ObjectDestroyed;
+        });
+        QCOMPARE(destroyed, 1);
+        QVERIFY(lastOf(QAccessible::ObjectDestroyed)->target == first);
+        QVERIFY(lastOf(QAccessible::Focus));
+        QCOMPARE(lastOf(QAccessible::Focus)->target, second);
+        QCOMPARE(lastOf(QAccessible::Focus)->index, 0);
+        QCOMPARE(lastOf(QAccessible::Selection)->target, second);
+        // The grid's own description changes with the active item; no item's does.
+        const auto toldOfAnItem = [](QAccessible::Event type) {
+            return std::any_of(heard().begin(), heard().end(), [type](const HeardEvent& event) {
+                return event.type == type && event.role == QAccessible::Row;
+            });
+        };
+        for (const auto type : {QAccessible::ObjectCreated, QAccessible::SelectionRemove,
+                                QAccessible::DescriptionChanged, QAccessible::NameChanged}) {
+            QVERIFY2(!toldOfAnItem(type), qPrintable(QString::number(type)));
+        }
+        QCOMPARE(list->child(1), third);
+
+        // Undone, Item 1 comes back at its place; Item 2 stays active where it now stands.
+        heard().clear();
+        QVERIFY(workspace.scope.read(editHistoryProvider).undo());
+        Workspace::settle();
+        const auto created = std::count_if(heard().begin(), heard().end(), [](const auto& event) {
+            return event.type == QAccessible::ObjectCreated;
+        });
+        QCOMPARE(created, 1);
+        QCOMPARE(lastOf(QAccessible::ObjectCreated)->name, QStringLiteral("Item 1"));
+        QCOMPARE(lastOf(QAccessible::ObjectCreated)->index, 0);
+        for (const auto type : {QAccessible::ObjectDestroyed, QAccessible::Focus,
+                                QAccessible::Selection, QAccessible::SelectionRemove,
+                                QAccessible::DescriptionChanged, QAccessible::NameChanged}) {
+            QVERIFY2(!toldOfAnItem(type), qPrintable(QString::number(type)));
+        }
+        QCOMPARE(list->child(1), second);
+        QCOMPARE(list->child(2), third);
+        QVERIFY(second->state().focused);
     }
 
     // An item's object stands for that item for its whole life: an object kept by a client

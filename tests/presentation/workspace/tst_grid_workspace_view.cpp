@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include "application/controllers/workspace_controller.h"
 #include "application/providers/provider_scope.h"
 #include "application/providers/workspace_provider.h"
+#include "presentation/accessibility/accessible_announcer.h"
 #include "presentation/accessibility/install_accessibility.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/theme/theme.h"
@@ -82,6 +84,12 @@ private slots:
     void outOfViewBadge_data();
     void outOfViewBadge();
     void outOfViewBadgeFollowsResizes();
+    void removeKeys_data();
+    void removeKeys();
+    void cardMenu_data();
+    void cardMenu();
+    void removalWaitsForThePointer();
+    void aPressEndsWhenItsCardLeavesItsPlace();
 };
 
 void TestGridWorkspaceView::initTestCase() {
@@ -892,6 +900,255 @@ void TestGridWorkspaceView::outOfViewBadgeFollowsResizes() {
     Workspace::settle();
     QCOMPARE(workspace.cards.outOfViewBadge().count(), qsizetype{1});
     QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + QPoint(0, 160));
+}
+
+// ---- removal -----------------------------------------------------------------------------------
+
+namespace {
+
+// Four cards, in list order: Item 1 at column 1, row 1; Item 2 just below it; Item 3 two
+// columns right of Item 1; Item 4 at the top-left corner. All 1 × 1 on the 4 × 3 cells.
+// The nearest to Item 1 is Item 2, which takes Item 1's place in the list when it goes; the
+// nearest to every other card is Item 1.
+void placeRemovalBoard(Workspace& workspace, int cards) {
+    const QPoint places[] = {{1, 1}, {1, 2}, {3, 1}, {0, 0}};
+    for (int i = 0; i < cards; ++i) {
+        workspace.place(places[i].x(), places[i].y(), 1, 1);
+    }
+}
+
+QStringList titlesOf(const Workspace& workspace) {
+    QStringList titles;
+    for (const auto& item : *workspace.controller.state()->items) {
+        titles << item->title;
+    }
+    return titles;
+}
+
+// Makes the view the focused widget of the active window, as Tab into the grid does.
+bool focusGrid(Workspace& workspace) {
+    workspace.view.activateWindow();
+    if (!QTest::qWaitForWindowActive(&workspace.view)) {
+        return false;
+    }
+    workspace.view.setFocus(Qt::TabFocusReason);
+    return QApplication::focusWidget() == &workspace.view;
+}
+
+QMenu* shownCardMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->objectName() == QLatin1String("cardContextMenu") ? menu : nullptr;
+}
+
+}  // namespace
+
+// Delete and Backspace take the active card off the grid; the nearest card becomes active and
+// keeps the focus in the grid, and what went and what is active now is spoken.
+void TestGridWorkspaceView::removeKeys_data() {
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<int>("startActive");  // -1: no card active
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("removed");  // empty: nothing goes
+    QTest::addColumn<QString>("active");   // the active card's title after; empty: none
+
+    const int none = Qt::NoModifier;
+    const auto row = [](const char* name, int cards, int startActive, int key, int modifiers,
+                        const char* removed, const char* active) {
+        QTest::newRow(name) << cards << startActive << key << modifiers
+                            << QString::fromUtf8(removed) << QString::fromUtf8(active);
+    };
+    row("Delete: the nearest takes the removed card's place", 4, 0, Qt::Key_Delete, none, "Item 1",
+        "Item 2");
+    row("Backspace: the same", 4, 0, Qt::Key_Backspace, none, "Item 1", "Item 2");
+    row("keypad Delete", 4, 0, Qt::Key_Delete, Qt::KeypadModifier, "Item 1", "Item 2");
+    row("Delete: the nearest stays where it stood", 4, 2, Qt::Key_Delete, none, "Item 3", "Item 1");
+    row("Backspace: the last card of the list", 4, 3, Qt::Key_Backspace, none, "Item 4", "Item 1");
+    row("Delete: the only card leaves the grid empty", 1, 0, Qt::Key_Delete, none, "Item 1", "");
+    row("Delete with no active card does nothing", 4, -1, Qt::Key_Delete, none, "", "");
+    row("Backspace with no active card does nothing", 4, -1, Qt::Key_Backspace, none, "", "");
+    row("Delete on an empty grid does nothing", 0, -1, Qt::Key_Delete, none, "", "");
+    row("Shift+Delete is not the grid's", 4, 0, Qt::Key_Delete, Qt::ShiftModifier, "", "Item 1");
+    row("Ctrl+Backspace is not the grid's", 4, 0, Qt::Key_Backspace, Qt::ControlModifier, "",
+        "Item 1");
+}
+
+void TestGridWorkspaceView::removeKeys() {
+    QFETCH(int, cards);
+    QFETCH(int, startActive);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, removed);
+    QFETCH(QString, active);
+
+    Workspace workspace;
+    placeRemovalBoard(workspace, cards);
+    workspace.controller.setActive(startActive < 0 ? QStringLiteral("none")
+                                                   : workspace.item(startActive).id);
+    Workspace::settle();
+    QVERIFY(focusGrid(workspace));
+    QStringList expected = titlesOf(workspace);
+    const auto before = workspace.controller.state();
+
+    QTest::keyClick(&workspace.view, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    Workspace::settle();
+
+    if (removed.isEmpty()) {
+        QCOMPARE(workspace.controller.state()->items, before->items);
+        QVERIFY(workspace.cards.announcer().accessibleName().isEmpty());
+    } else {
+        expected.removeOne(removed);
+        QCOMPARE(workspace.cards.announcer().accessibleName(),
+                 active.isEmpty()
+                     ? QStringLiteral("「%1」を削除しました。アイテムはありません").arg(removed)
+                     : QStringLiteral("「%1」を削除しました。選択中: %2").arg(removed, active));
+    }
+    QCOMPARE(titlesOf(workspace), expected);
+    QCOMPARE(workspace.cards.cardCount(), expected.size());
+    // The mark, the accessible description and the focus follow the model.
+    const qsizetype marked = workspace.activeIndex();
+    QCOMPARE(marked < 0 ? QString() : workspace.item(marked).title, active);
+    QCOMPARE(workspace.cards.activeIndex().value_or(-1), marked);
+    for (qsizetype i = 0; i < workspace.cards.cardCount(); ++i) {
+        QCOMPARE(workspace.cards.isCardActive(i), i == marked);
+    }
+    QCOMPARE(workspace.view.accessibleDescription(), active);
+    QCOMPARE(QApplication::focusWidget(), &workspace.view);
+}
+
+// The card menu: opened by a right press, the Menu key or a finger held on a card (the event
+// a hold sends), it acts on the card it opened on, which becomes active; its one entry is the
+// action Delete runs.
+void TestGridWorkspaceView::cardMenu_data() {
+    QTest::addColumn<QString>("opening");  // "right press", "menu key", "hold"
+    QTest::addColumn<int>("startActive");  // -1: no card active
+    QTest::addColumn<int>("target");       // the card pressed or held; -1: the empty grid
+    QTest::addColumn<bool>("choose");      // choose the entry, or press Escape
+    QTest::addColumn<QString>("removed");  // empty: no menu, or nothing goes
+    QTest::addColumn<QString>("active");   // the active card's title after
+
+    const auto row = [](const char* name, const char* opening, int startActive, int target,
+                        bool choose, const char* removed, const char* active) {
+        QTest::newRow(name) << QString::fromLatin1(opening) << startActive << target << choose
+                            << QString::fromUtf8(removed) << QString::fromUtf8(active);
+    };
+    row("right press on another card removes that card", "right press", 0, 2, true, "Item 3",
+        "Item 1");
+    row("right press on the active card", "right press", 0, 0, true, "Item 1", "Item 2");
+    row("a held finger on a card", "hold", 3, 1, true, "Item 2", "Item 1");
+    row("the Menu key: the active card", "menu key", 2, -1, true, "Item 3", "Item 1");
+    row("the Menu key with no active card opens nothing", "menu key", -1, -1, true, "", "");
+    row("right press on the empty grid opens nothing", "right press", 0, -1, true, "", "Item 1");
+    row("a hold on the empty grid opens nothing", "hold", 0, -1, true, "", "Item 1");
+    row("a dismissed menu removes nothing, the card stays active", "right press", 0, 3, false, "",
+        "Item 4");
+}
+
+void TestGridWorkspaceView::cardMenu() {
+    QFETCH(QString, opening);
+    QFETCH(int, startActive);
+    QFETCH(int, target);
+    QFETCH(bool, choose);
+    QFETCH(QString, removed);
+    QFETCH(QString, active);
+
+    Workspace workspace;
+    placeRemovalBoard(workspace, 4);
+    workspace.controller.setActive(startActive < 0 ? QStringLiteral("none")
+                                                   : workspace.item(startActive).id);
+    Workspace::settle();
+    QVERIFY(focusGrid(workspace));
+    QStringList expected = titlesOf(workspace);
+    const QPoint at = target < 0 ? QPoint(workspace.view.width() - 10, 10)  // no card there
+                                 : workspace.centerOf(target);
+    auto* const made = workspace.view.findChild<QMenu*>(QStringLiteral("cardContextMenu"));
+    QVERIFY(made);
+
+    if (opening == QLatin1String("right press")) {
+        QTest::mousePress(&workspace.view, Qt::RightButton, {}, at);
+    } else if (opening == QLatin1String("hold")) {
+        QContextMenuEvent hold(QContextMenuEvent::Mouse, at, workspace.view.mapToGlobal(at));
+        QCoreApplication::sendEvent(&workspace.view, &hold);
+    } else {
+        QTest::keyClick(&workspace.view, Qt::Key_Menu);
+    }
+    QMenu* menu = shownCardMenu();
+    const bool opens = target >= 0 || (opening == QLatin1String("menu key") && startActive >= 0);
+    QCOMPARE(menu != nullptr, opens);
+    if (menu) {
+        // The one menu, made once; its entry is the grid's own removal, showing its key.
+        QCOMPARE(menu, made);
+        QCOMPARE(menu->actions().size(), 1);
+        QAction* entry = menu->actions().front();
+        QCOMPARE(entry->text(), QStringLiteral("削除"));
+        QCOMPARE(entry->shortcut(), QKeySequence(Qt::Key_Delete));
+        QVERIFY(workspace.view.actions().contains(entry));
+        // The card it opened on shows as the active one while the menu is open.
+        const int shownActive = target >= 0 ? target : startActive;
+        QVERIFY(workspace.cards.isCardActive(shownActive));
+        if (choose) {
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                              menu->actionGeometry(entry).center());
+        } else {
+            QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+        }
+        Workspace::settle();
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+    if (!removed.isEmpty()) {
+        expected.removeOne(removed);
+    }
+    QCOMPARE(titlesOf(workspace), expected);
+    const qsizetype marked = workspace.activeIndex();
+    QCOMPARE(marked < 0 ? QString() : workspace.item(marked).title, active);
+    QCOMPARE(workspace.cards.isCardActive(marked), marked >= 0);
+}
+
+// The pointer holds a card from press to release: Delete waits until it lets go.
+void TestGridWorkspaceView::removalWaitsForThePointer() {
+    Workspace workspace;
+    placeRemovalBoard(workspace, 2);
+    QVERIFY(focusGrid(workspace));
+    const QPoint from = workspace.centerOf(0);
+    const auto items = workspace.controller.state()->items;
+
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, from);
+    QTest::keyClick(&workspace.view, Qt::Key_Delete);
+    Workspace::settle();
+    QCOMPARE(workspace.controller.state()->items, items);
+    QTest::mouseMove(&workspace.view, from + QPoint(250, 0));  // a drag, one column right
+    Workspace::settle();
+    QTest::keyClick(&workspace.view, Qt::Key_Backspace);
+    Workspace::settle();
+    QCOMPARE(workspace.cards.cardCount(), 2);
+    QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + QPoint(250, 0));
+    Workspace::settle();
+
+    QCOMPARE(workspace.item(0).x, qint64{2});
+    QCOMPARE(workspace.activeIndex(), 0);
+    QTest::keyClick(&workspace.view, Qt::Key_Delete);
+    Workspace::settle();
+    QCOMPARE(titlesOf(workspace), QStringList{QStringLiteral("Item 2")});
+}
+
+// Cards are matched to items by their place in the list. When the list loses an item before
+// the pressed card, another card comes to the pressed place: the press ends rather than pass
+// to it.
+void TestGridWorkspaceView::aPressEndsWhenItsCardLeavesItsPlace() {
+    Workspace workspace;
+    placeRemovalBoard(workspace, 4);
+    const QPoint from = workspace.centerOf(2);  // Item 3
+    QTest::mousePress(&workspace.view, Qt::LeftButton, {}, from);
+    QVERIFY(workspace.cards.isPointerHolding());
+    workspace.controller.removeItem(workspace.item(0).id);
+    Workspace::settle();
+    QVERIFY(!workspace.cards.isPointerHolding());
+    const std::vector<DockedItemPtr> after = *workspace.controller.state()->items;
+
+    QTest::mouseMove(&workspace.view, from + QPoint(0, 160));
+    QTest::mouseRelease(&workspace.view, Qt::LeftButton, {}, from + QPoint(0, 160));
+    Workspace::settle();
+    QCOMPARE(*workspace.controller.state()->items, after);
 }
 
 QTEST_MAIN(TestGridWorkspaceView)

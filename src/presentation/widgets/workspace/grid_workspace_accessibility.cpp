@@ -393,17 +393,17 @@ QAccessible::InterfaceFactory gridWorkspaceAccessibleFactory() {
 
 namespace GridWorkspaceAccessibility {
 
-void itemsAdded(GridWorkspaceView& view, qsizetype first, qsizetype end) {
+void itemsAdded(GridWorkspaceView& view, const std::vector<qsizetype>& places) {
     GridWorkspaceAccessible* table = listening(view);
-    if (!table || end <= first) {
+    if (!table || places.empty()) {
         return;
     }
-    if (end - first > kItemsAnnouncedOneByOne) {
+    if (static_cast<qsizetype>(places.size()) > kItemsAnnouncedOneByOne) {
         QAccessibleEvent reorder(&view, QAccessible::ObjectReorder);
         send(reorder);
         return;
     }
-    for (qsizetype index = first; index < end; ++index) {
+    for (const qsizetype index : places) {
         send(table->item(index), QAccessible::ObjectCreated);
     }
 }

@@ -18,8 +18,8 @@ QAccessible::InterfaceFactory gridWorkspaceAccessibleFactory();
 // event only when a listener must hear about that item.
 namespace GridWorkspaceAccessibility {
 
-// Items [first, end) came.
-void itemsAdded(GridWorkspaceView& view, qsizetype first, qsizetype end);
+// The items at these places came, in order.
+void itemsAdded(GridWorkspaceView& view, const std::vector<qsizetype>& places);
 // Some items went (or a place now holds another item): listeners hear of each one they knew.
 void itemsGone(GridWorkspaceView& view);
 // The item at `index` stands elsewhere or has another size (`moved`), or another title.

@@ -1,14 +1,19 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "application/controllers/workspace_controller.h"
 #include "application/providers/edit_history_provider.h"
@@ -69,9 +74,13 @@ void GridWorkspaceView::rebuild() {
     if (next == shown_) {
         return;
     }
+    const std::optional<QString> previousActive = shown_ ? shown_->activeItemId : std::nullopt;
     shown_ = next;
     syncItems(next->items);
-    syncActive(next->activeItemId);
+    syncActive(next->activeItemId, previousActive);
+    if (removedTitle_) {
+        finishRemoval();
+    }
 }
 
 void GridWorkspaceView::syncItems(const DockedItemList& next) {
@@ -83,8 +92,10 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
     const auto& after = *next;
     const size_t common = std::min(before.size(), after.size());
     qsizetype outOfView = outOfView_;
+    // Places whose item has a new record, and places that hold another item now (the items
+    // after a removed one, or after one brought back, each move one place).
     std::vector<qsizetype> changed;
-    bool someGone = after.size() < before.size();
+    std::vector<qsizetype> replaced;
     // Unchanged items are the same records as last time, so one pointer compare each tells
     // which cards need work; only those are re-indexed and repainted.
     for (size_t i = 0; i < common; ++i) {
@@ -101,10 +112,11 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
         if (was.id != now.id) {
             indexById_.remove(was.id, index);
             indexById_.insert(now.id, index);
-            someGone = true;
+            replaced.push_back(index);
+        } else {
+            changed.push_back(index);
         }
         outOfView += qsizetype{isOutOfView(now)} - qsizetype{isOutOfView(was)};
-        changed.push_back(index);
     }
     for (size_t i = common; i < after.size(); ++i) {
         const auto index = static_cast<qsizetype>(i);
@@ -123,18 +135,20 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
     }
     if (after.size() < before.size()) {
         active_.resize(after.size());
-        const auto pressed = gesture_->pressedIndex();
-        if (pressed && *pressed >= static_cast<qsizetype>(after.size())) {
+    }
+    // A press belongs to the card it landed on: when that card left its place, the press ends.
+    if (const auto pressed = gesture_->pressedIndex()) {
+        const auto at = static_cast<size_t>(*pressed);
+        if (at >= after.size() || at >= before.size() || after[at]->id != before[at]->id) {
             gesture_->end();
         }
     }
     items_ = next;
 
-    if (someGone) {
+    if (after.size() < before.size() || !replaced.empty()) {
         GridWorkspaceAccessibility::itemsGone(*this);
     }
-    GridWorkspaceAccessibility::itemsAdded(*this, static_cast<qsizetype>(common),
-                                           static_cast<qsizetype>(after.size()));
+    GridWorkspaceAccessibility::itemsAdded(*this, arrivals(before, after, replaced));
     for (const qsizetype index : changed) {
         const DockedItem& was = *before[static_cast<size_t>(index)];
         const DockedItem& now = *after[static_cast<size_t>(index)];
@@ -145,22 +159,48 @@ void GridWorkspaceView::syncItems(const DockedItemList& next) {
             GridWorkspaceAccessibility::itemChanged(*this, index, moved, renamed);
         }
     }
-    if (showsFocusRing() && !changed.empty()) {
+    if (showsFocusRing() && (!changed.empty() || !replaced.empty())) {
         update();  // the ring may move between a card and the view's edge
     }
     showOutOfView(outOfView);
 }
 
-void GridWorkspaceView::syncActive(const std::optional<QString>& activeId) {
-    std::vector<qsizetype> now;
-    if (activeId) {
-        for (auto it = indexById_.constFind(*activeId);
-             it != indexById_.cend() && it.key() == *activeId; ++it) {
-            now.push_back(it.value());
+// The places of the items that were not in the list before. Without a shift those are the
+// places past the old end; after one (a removal, or its undo) each place that holds another
+// item, or lies past the old end, is asked whether its item was there before.
+std::vector<qsizetype> GridWorkspaceView::arrivals(const std::vector<DockedItemPtr>& before,
+                                                   const std::vector<DockedItemPtr>& after,
+                                                   const std::vector<qsizetype>& replaced) {
+    QSet<QString> known;
+    if (!replaced.empty()) {
+        known.reserve(static_cast<qsizetype>(before.size()));
+        for (const DockedItemPtr& item : before) {
+            known.insert(item->id);
         }
-        std::sort(now.begin(), now.end());
     }
-    if (now == activeIndices_) {
+    std::vector<qsizetype> came;
+    const auto take = [&](qsizetype index) {
+        if (!known.contains(after[static_cast<size_t>(index)]->id)) {
+            came.push_back(index);
+        }
+    };
+    for (const qsizetype index : replaced) {
+        take(index);
+    }
+    for (size_t i = before.size(); i < after.size(); ++i) {
+        take(static_cast<qsizetype>(i));
+    }
+    return came;
+}
+
+// The marks follow the places; what listeners hear follows the item. After a removal or its
+// undo the same place can hold another item and the same item another place, so the active
+// item's places before (`was`, read in the new list) and now decide what is told.
+void GridWorkspaceView::syncActive(const std::optional<QString>& activeId,
+                                   const std::optional<QString>& previousId) {
+    std::vector<qsizetype> now = indicesOf(activeId);
+    const std::vector<qsizetype> was = indicesOf(previousId);
+    if (now == activeIndices_ && was == now) {
         return;
     }
     const qsizetype count = cardCount();
@@ -176,12 +216,26 @@ void GridWorkspaceView::syncActive(const std::optional<QString>& activeId) {
             invalidate(itemAt(index));
         }
     }
-    const std::vector<qsizetype> was = std::exchange(activeIndices_, std::move(now));
+    activeIndices_ = std::move(now);
     refreshAccessibleDescription();
-    GridWorkspaceAccessibility::activeChanged(*this, was, activeIndices_);
+    if (was != activeIndices_) {
+        GridWorkspaceAccessibility::activeChanged(*this, was, activeIndices_);
+    }
     if (showsFocusRing()) {
         update();  // the ring may move between a card and the view's edge
     }
+}
+
+std::vector<qsizetype> GridWorkspaceView::indicesOf(const std::optional<QString>& id) const {
+    std::vector<qsizetype> found;
+    if (!id) {
+        return found;
+    }
+    for (auto it = indexById_.constFind(*id); it != indexById_.cend() && it.key() == *id; ++it) {
+        found.push_back(it.value());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 void GridWorkspaceView::refreshAccessibleDescription() {
@@ -302,6 +356,18 @@ std::optional<qsizetype> GridWorkspaceView::activeIndex() const {
 // ---- pointer ----------------------------------------------------------------------------------
 
 void GridWorkspaceView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        const auto hit = cardAt(event->position());
+        if (!hit) {
+            event->ignore();
+            return;
+        }
+        // Opens on the press, at the pointer, as the tab menu does.
+        event->accept();
+        setKeyboardFocus(false);
+        showCardMenu(*hit, event->globalPosition().toPoint());
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
@@ -366,6 +432,17 @@ void GridWorkspaceView::addKeyActions() {
     for (const QKeyCombination keys : GridKeyCommands::keys()) {
         WidgetKeys::add(*this, keys, [this, keys]() { runKeys(keys); });
     }
+    removeAction_ = WidgetKeys::add(*this, Qt::Key_Delete, [this]() { removeActive(); });
+    // Delete first: the menu shows the first key beside the entry.
+    removeAction_->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    removeAction_->setText(WorkspaceTexts::removeItem());
+    removeAction_->setObjectName(QStringLiteral("removeItem"));
+    WidgetKeys::add(*this, Qt::Key_Menu, [this]() { showActiveCardMenu(); });
+
+    // Dismissing the menu triggers nothing, so nothing follows.
+    cardMenu_ = new QMenu(this);
+    cardMenu_->setObjectName(QStringLiteral("cardContextMenu"));
+    cardMenu_->addAction(removeAction_);
 }
 
 void GridWorkspaceView::runKeys(QKeyCombination keys) {
@@ -373,6 +450,93 @@ void GridWorkspaceView::runKeys(QKeyCombination keys) {
     // Only what the user can see is a place to go: the cards on the visible cells.
     const std::vector<qsizetype> visible = hits_.cardsIn(0, 0, grid_.columns - 1, grid_.rows - 1);
     GridKeyCommands(*controller_).run(keys, *items_, activeIndex(), visible, grid_.columns);
+}
+
+void GridWorkspaceView::removeActive() {
+    // A card the pointer holds is the pointer's until it lets go.
+    if (gesture_->pressedIndex()) {
+        return;
+    }
+    // The card the user sees marked: a key repeated faster than the rebuilds finds the one just
+    // removed still marked, and the command refuses an id that names nothing.
+    const auto active = activeIndex();
+    if (!active) {
+        return;
+    }
+    const DockedItem& item = itemAt(*active);
+    const QString title = item.title;
+    const WorkspaceStatePtr before = controller_->state();
+    controller_->removeItem(item.id);
+    if (controller_->state() != before) {
+        removedTitle_ = title;
+    }
+}
+
+// Runs in the rebuild that took the card off the grid, when the nearest card shows its mark.
+void GridWorkspaceView::finishRemoval() {
+    const QString title = *std::exchange(removedTitle_, std::nullopt);
+    // The menu may have been opened from elsewhere: the focus comes to the grid, and with it to
+    // the active card.
+    if (!hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    const auto active = activeIndex();
+    const QString line = WorkspaceTexts::removed(
+        title, active ? std::optional(itemAt(*active).title) : std::nullopt);
+    // After the focus event the card sends on the next turn, so the line is the last word.
+    QMetaObject::invokeMethod(
+        this,
+        [this, line]() {
+            AccessibleAnnouncer::of(*this, QStringLiteral("gridAnnouncer")).announce(line);
+        },
+        Qt::QueuedConnection);
+}
+
+void GridWorkspaceView::showCardMenu(qsizetype index, QPoint globalPos) {
+    // A finger held on the card pressed it first; the menu ends that press.
+    gesture_->end();
+    if (!active_[static_cast<size_t>(index)]) {
+        // The menu acts on the active card, so the card it opens on becomes it, and shows so
+        // before the menu covers the grid.
+        controller_->setActive(itemAt(index).id);
+        rebuild();
+    }
+    cardMenu_->popup(globalPos);
+}
+
+void GridWorkspaceView::showActiveCardMenu() {
+    const auto active = activeIndex();
+    if (!active) {
+        return;
+    }
+    setKeyboardFocus(true);
+    // At the middle of what shows of the card; at the grid's corner when none of it does.
+    const QRectF shown = boxOf(itemAt(*active)).intersected(QRectF(rect()));
+    showCardMenu(*active, mapToGlobal(shown.isEmpty() ? QPoint(0, 0) : shown.center().toPoint()));
+}
+
+void GridWorkspaceView::contextMenuEvent(QContextMenuEvent* event) {
+    // A right press opens the menu itself, and Qt follows that press with this event; what comes
+    // without one (a finger held on a card, the platform's menu request) opens it here.
+    if (QApplication::activePopupWidget()) {
+        event->accept();
+        return;
+    }
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        showActiveCardMenu();
+        return;
+    }
+    const auto hit = cardAt(event->pos());
+    // A finger held on the grip is how a resize begins on touch, as a handle is held before it
+    // is dragged: the grip opens no menu for it, and the finger goes on.
+    if (!hit || isOnGrip(*hit, event->pos())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setKeyboardFocus(false);
+    showCardMenu(*hit, event->globalPos());
 }
 
 void GridWorkspaceView::focusInEvent(QFocusEvent* event) {

@@ -15,6 +15,8 @@
 
 class ProviderScope;
 class WorkspaceController;
+class QAction;
+class QMenu;
 class QPainter;
 
 // The working surface below the tab strip: the grid lines, one card per docked item, and the
@@ -22,7 +24,13 @@ class QPainter;
 //
 // Keys go through the same commands as the pointer: Ctrl+arrows make the nearest visible card
 // in that direction the active one, arrows move the active item by one cell, Shift+arrows
-// resize it by one cell. The grid is one stop in the Tab order.
+// resize it by one cell, Delete and Backspace remove it, and Menu opens its card menu. The grid
+// is one stop in the Tab order.
+//
+// A card's context menu (a right press, the Menu key, a finger held on the card outside its
+// grip) makes that card the active one and offers its removal, the very action Delete runs. A
+// removal asks nothing, since undo brings the card back; the active mark goes to the nearest
+// card, the keyboard focus to the grid, and what went and what is active now is spoken.
 //
 // Cards are not widgets. Every pointer movement of a drag runs a command and a rebuild, and
 // workspaces can hold thousands of items, so the view keeps one small record per item, paints
@@ -44,13 +52,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class GridWorkspaceCards;
 
     void rebuild();
     void syncItems(const DockedItemList& next);
-    void syncActive(const std::optional<QString>& activeId);
+    static std::vector<qsizetype> arrivals(const std::vector<DockedItemPtr>& before,
+                                           const std::vector<DockedItemPtr>& after,
+                                           const std::vector<qsizetype>& replaced);
+    void syncActive(const std::optional<QString>& activeId,
+                    const std::optional<QString>& previousId);
+    // The cards that show the item with this id, in order; none for an absent id.
+    std::vector<qsizetype> indicesOf(const std::optional<QString>& id) const;
     void fitGrid(QSize size);
     bool isOutOfView(const DockedItem& item) const;
     void recountOutOfView();
@@ -69,6 +84,10 @@ private:
 
     void addKeyActions();
     void runKeys(QKeyCombination keys);
+    void removeActive();
+    void finishRemoval();
+    void showCardMenu(qsizetype index, QPoint globalPos);
+    void showActiveCardMenu();
 
     bool showsFocusRing() const;
     void setKeyboardFocus(bool keyboard);
@@ -82,8 +101,12 @@ private:
     void showGripCursor(bool onGrip);
 
     WorkspaceController* controller_ = nullptr;
-    // Speaks the active item's new place or size after a move by keys, which no focus change
-    // tells a screen reader.
+    // Delete and Backspace, and the card menu's entry: removes the active item.
+    QAction* removeAction_ = nullptr;
+    // Made once, like every menu of the window, so a screen reader sees its entries each time.
+    QMenu* cardMenu_ = nullptr;
+    // The title of a card just removed here, until the rebuild that takes it off the grid.
+    std::optional<QString> removedTitle_;
     WorkspaceStatePtr shown_;
     DockedItemList items_;
     // Whether each card shows the active mark, in item order.

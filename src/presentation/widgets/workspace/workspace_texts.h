@@ -2,6 +2,7 @@
 // The grid workspace's words, each written once.
 
 #include <QString>
+#include <optional>
 
 namespace WorkspaceTexts {
 
@@ -23,6 +24,18 @@ inline QString placeAndSize(qint64 column, qint64 row, qint64 width, qint64 heig
         .arg(row)
         .arg(width)
         .arg(height);
+}
+
+// Taking the active item off the grid: the grid's key and its card menu's entry.
+inline QString removeItem() {
+    return QStringLiteral("削除");
+}
+
+// What is said after a card was removed: which one went, and which one is active now, if any.
+inline QString removed(const QString& title, const std::optional<QString>& activeTitle) {
+    const QString gone = QStringLiteral("「%1」を削除しました。").arg(title);
+    return activeTitle ? gone + QStringLiteral("選択中: %1").arg(*activeTitle)
+                       : gone + QStringLiteral("アイテムはありません");
 }
 
 }  // namespace WorkspaceTexts
