@@ -42,6 +42,9 @@ struct MonkeyAction {
         rightPressAnywhere,
         answerMenu,
         answerDialog,
+        middleClickChip,
+        cancelChipDrag,
+        tabKey,
     };
 
     Kind kind = Kind::key;

@@ -86,6 +86,10 @@ private:
     void doAnywhere(const MonkeyAction& action);
     void answerMenu(const MonkeyAction& action);
     void answerDialog(const MonkeyAction& action);
+    // The middle button on a chip, and a chip drag that Escape or a lost release cancels.
+    void doChipGesture(const MonkeyAction& action);
+    // The tab row's jump and move keys.
+    void doTabKey(quint32 which);
 
     std::unique_ptr<ProviderScope> scope_;
     std::unique_ptr<FileManagerPage> page_;
