@@ -1,4 +1,5 @@
-// Adding a tab and the rebuild of the center area that follows, with few and with many tabs.
+// Adding a tab and the rebuild of the center area that follows, with few and with many tabs;
+// one step of a chip dragged along the strip.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //
 // The *Accessible benchmarks need accessibility really active, which only a bridge on a live
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "presentation/accessibility/install_accessibility.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
+#include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
@@ -149,6 +152,43 @@ void BM_ActivateAndRebuildAccessible(benchmark::State& state) {
     activateAndRebuild(state, true);
 }
 BENCHMARK(BM_ActivateAndRebuildAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One step of a chip drag: the pointer moves a chip's width along the row, back and forth, so
+// each step passes a neighbour's middle and the neighbours make room; the chip follows, the
+// chips in view are placed again and the strip repaints. Nothing of it may grow with the number
+// of tabs: the chips' places come from the row's running sums.
+void BM_ChipDragStep(benchmark::State& state) {
+    ShownCenterArea shown(static_cast<int>(state.range(0)));
+    TabStrip* strip = shown.area->tabStrip();
+    const QList<QWidget*> chips = TabStripChips(*strip).visibleChips();
+    // A chip in the middle of the view: the active tab, the last, is scrolled into view.
+    QWidget* chip = chips[chips.size() / 2];
+    const QPointF local = QRectF(chip->rect()).center();
+    const QPointF start = chip->mapToGlobal(local);
+    const QPointF there = start + QPointF(chip->width() + 8, 0);
+    const auto send = [chip](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, chip->mapFromGlobal(global), global, global,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(chip, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(QApplication::startDragDistance() + 2, 0),
+         Qt::LeftButton);
+    QCoreApplication::processEvents();
+    bool out = true;
+    for (auto _ : state) {
+        send(QEvent::MouseMove, out ? there : start, Qt::LeftButton);
+        out = !out;
+        strip->repaint();
+    }
+    state.counters["chips"] = static_cast<double>(TabStripChips(*strip).visibleChips().size());
+    // Let go where it started: nothing moves.
+    send(QEvent::MouseMove, start, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_ChipDragStep)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -33,6 +33,7 @@ ADD_MENU = ["開いている項目", "管理ルート", "フォルダ履歴", "�
             "検索", "ショートカット"]
 ADD_PANEL = "追加"
 TAB_COUNT = "タブ {} 個"
+TAB_PLACE = "{}, {} / {}"
 
 
 def _shows(node):
@@ -95,12 +96,24 @@ class OrcaSpeechTest(SpeechTest):
         # focus follows the active tab.
         for keys, title in (("Left", "Tab 2"), ("Home", "Tab 1"), ("Right", "Tab 2"),
                             ("End", "Tab 3"), ("ctrl+Tab", "Tab 1"),
-                            ("ctrl+shift+Tab", "Tab 3")):
+                            ("ctrl+shift+Tab", "Tab 3"), ("ctrl+1", "Tab 1"), ("ctrl+9", "Tab 3"),
+                            ("ctrl+Next", "Tab 1"), ("ctrl+Prior", "Tab 3"), ("ctrl+2", "Tab 2"),
+                            ("ctrl+3", "Tab 3")):
             with self.subTest(keys=keys):
                 self.press(keys)
                 self.wait(lambda: _shows(s.focused())[:2] == ("page tab", title),
                           f"{keys}: the focus on {title}")
                 self.heard(keys, title, "page tab")
+
+        # The active tab moved one place and back: it keeps the focus, and its new place is said
+        # in the strip's words.
+        for keys, place in (("ctrl+shift+Prior", TAB_PLACE.format("Tab 3", 2, 3)),
+                            ("ctrl+shift+Next", TAB_PLACE.format("Tab 3", 3, 3))):
+            with self.subTest(keys=keys):
+                self.press(keys)
+                self.heard(keys, place)
+        self.wait(lambda: [t.name for t in self.page_tabs()] == ["Tab 1", "Tab 2", "Tab 3"],
+                  "Tab 3 back at its place")
 
         with self.subTest("the close question opens"):
             self.press("ctrl+w")

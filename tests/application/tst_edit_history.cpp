@@ -140,6 +140,21 @@ void EditHistoryTest::everyChangeIsOneStep_data() {
         return f.tab(2);
     }) << EditStepKind::renameTab
                                 << EditList::tabs << true << true;
+    // A tab moved either way is one step that puts back the same records in their order, the
+    // focus on the tab that moved.
+    QTest::newRow("move tab right") << threeTabs << Command([](Fixture& f) {
+        const QString id = f.tab(0);
+        f.layout.moveTab(0, 2);
+        return id;
+    }) << EditStepKind::moveTab << EditList::tabs
+                                    << true << true;
+    QTest::newRow("move tab left")
+        << Setup([](Fixture& f) { f.addTabs(4); }) << Command([](Fixture& f) {
+               const QString id = f.tab(4);
+               f.layout.moveTab(4, 1);
+               return id;
+           })
+        << EditStepKind::moveTab << EditList::tabs << true << true;
     QTest::newRow("add left panel") << none << Command([](Fixture& f) {
         f.layout.addLeftSidebarItem(SidebarSectionType::shortcuts);
         return f.left(3);
@@ -273,6 +288,8 @@ void EditHistoryTest::changesThatLeaveTheListsAsTheyReadAreNoSteps_data() {
         << Setup([](Fixture& f) { f.layout.renameRightSidebarItem(f.right(0), u"  "_s); });
     QTest::newRow("drop a panel in place")
         << Setup([](Fixture& f) { f.layout.moveLeftSidebarItem(1, 1); });
+    QTest::newRow("move a tab to its place") << Setup([](Fixture& f) { f.layout.moveTab(0, 0); });
+    QTest::newRow("move a tab past the end") << Setup([](Fixture& f) { f.layout.moveTab(0, 1); });
     QTest::newRow("refused move onto another item")
         << Setup([](Fixture& f) { f.workspace.moveItem(f.item(0), 2, 0, 12); });
     QTest::newRow("move an item to where it is")

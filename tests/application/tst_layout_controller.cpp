@@ -129,6 +129,8 @@ private slots:
     void renameTab();
     void duplicateTab_data();
     void duplicateTab();
+    void moveTab_data();
+    void moveTab();
     void setActiveTabAlwaysInstalls();
 
     // Sidebars, each case on both sides.
@@ -298,6 +300,71 @@ void LayoutControllerTest::renameTab() {
     QCOMPARE((*after->tabs)[1] == target, !knownId);
     QCOMPARE(target->title, QStringLiteral("Tab 2"));
     QCOMPARE(after->activeTabId, before->activeTabId);
+    expectUntouched(*before, *after, kTabs);
+}
+
+void LayoutControllerTest::moveTab_data() {
+    QTest::addColumn<int>("tabCount");
+    QTest::addColumn<int>("active");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<qsizetype>("to");
+    // The old indices in their new order; empty: nothing is installed.
+    QTest::addColumn<QList<int>>("order");
+    const qsizetype huge = std::numeric_limits<qsizetype>::max();
+    const qsizetype lowest = std::numeric_limits<qsizetype>::min();
+    QTest::newRow("first to last")
+        << 5 << 0 << qsizetype{0} << qsizetype{4} << QList<int>{1, 2, 3, 4, 0};
+    QTest::newRow("last to first")
+        << 5 << 2 << qsizetype{4} << qsizetype{0} << QList<int>{4, 0, 1, 2, 3};
+    QTest::newRow("one right") << 5 << 4 << qsizetype{1} << qsizetype{2}
+                               << QList<int>{0, 2, 1, 3, 4};
+    QTest::newRow("middle left") << 5 << 3 << qsizetype{3} << qsizetype{1}
+                                 << QList<int>{0, 3, 1, 2, 4};
+    QTest::newRow("two tabs swap") << 2 << 1 << qsizetype{1} << qsizetype{0} << QList<int>{1, 0};
+    QTest::newRow("same index") << 5 << 0 << qsizetype{2} << qsizetype{2} << QList<int>{};
+    QTest::newRow("one tab") << 1 << 0 << qsizetype{0} << qsizetype{0} << QList<int>{};
+    QTest::newRow("from below range") << 3 << 0 << qsizetype{-1} << qsizetype{0} << QList<int>{};
+    QTest::newRow("from past the end") << 3 << 0 << qsizetype{3} << qsizetype{0} << QList<int>{};
+    QTest::newRow("to below range") << 3 << 0 << qsizetype{1} << qsizetype{-1} << QList<int>{};
+    // The target counts places without the moved tab: n - 1 is the last one.
+    QTest::newRow("to one past the last place")
+        << 3 << 0 << qsizetype{0} << qsizetype{3} << QList<int>{};
+    QTest::newRow("extreme indices") << 3 << 0 << lowest << huge << QList<int>{};
+    QTest::newRow("extreme target") << 3 << 0 << qsizetype{1} << huge << QList<int>{};
+}
+
+// A move shares every record, keeps the active tab and installs one state; what it refuses
+// installs nothing and throws nothing.
+void LayoutControllerTest::moveTab() {
+    QFETCH(int, tabCount);
+    QFETCH(int, active);
+    QFETCH(qsizetype, from);
+    QFETCH(qsizetype, to);
+    QFETCH(QList<int>, order);
+    LayoutController c;
+    for (int i = 1; i < tabCount; ++i) {
+        c.addTab();
+    }
+    c.setActiveTab((*c.state()->tabs)[static_cast<size_t>(active)]->id);
+    const auto before = c.state();
+    QSignalSpy changed(&c, &StateNotifier::changed);
+    c.moveTab(from, to);
+    const auto after = c.state();
+    if (order.isEmpty()) {
+        QCOMPARE(after, before);
+        QCOMPARE(changed.count(), 0);
+        return;
+    }
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(after->tabs->size(), before->tabs->size());
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QCOMPARE((*after->tabs)[static_cast<size_t>(i)],
+                 (*before->tabs)[static_cast<size_t>(order[i])]);
+    }
+    QCOMPARE(after->activeTabId, before->activeTabId);
+    QCOMPARE(before->tabs->size(), static_cast<size_t>(tabCount));
+    QCOMPARE((*before->tabs)[static_cast<size_t>(from)]->title,
+             QStringLiteral("Tab %1").arg(from + 1));
     expectUntouched(*before, *after, kTabs);
 }
 

@@ -1,5 +1,6 @@
 #include "application/controllers/layout_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -100,6 +101,25 @@ void LayoutController::duplicateTab(const QString& id) {
     tabs.push_back(std::make_shared<const TabModel>(
         TabModel{newId, (*found)->title + QStringLiteral(" (copy)")}));
     install(s.copyWith({.tabs = makeSharedList(std::move(tabs)), .activeTabId = newId}));
+}
+
+void LayoutController::moveTab(qsizetype fromIndex, qsizetype toIndex) {
+    const auto& s = *state();
+    const auto n = static_cast<qsizetype>(s.tabs->size());
+    const auto inRange = [n](qsizetype index) { return index >= 0 && index < n; };
+    if (!inRange(fromIndex) || !inRange(toIndex) || fromIndex == toIndex) {
+        return;
+    }
+    // Only the run between the two places changes; every record is shared, none rebuilt.
+    TabVector tabs(*s.tabs);
+    const auto from = tabs.begin() + fromIndex;
+    const auto to = tabs.begin() + toIndex;
+    if (fromIndex < toIndex) {
+        std::rotate(from, from + 1, to + 1);
+    } else {
+        std::rotate(to, from, from + 1);
+    }
+    install(s.copyWith({.tabs = makeSharedList(std::move(tabs))}));
 }
 
 void LayoutController::restoreLists(TabList tabs, SidebarItemList left, SidebarItemList right,

@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "application/state_container/state_controller.h"
 #include "application/state/layout_state.h"
+#include "application/state_container/state_controller.h"
 
 // The commands that change the layout state. Every command reads the current state, builds at
 // most one new state and installs it; commands that have nothing to do install nothing.
@@ -19,6 +19,11 @@ public:
     void closeTab(const QString& id);
     void renameTab(const QString& id, const QString& title);
     void duplicateTab(const QString& id);
+    // Takes the tab at fromIndex out and puts it back at toIndex, counted in the list without
+    // it (0 <= fromIndex, toIndex <= n - 1, the panel move's rule). Indices out of range, or the
+    // same place, install nothing: the caller respects the limit, and a bad index never throws
+    // into the event loop. The active tab stays the active one.
+    void moveTab(qsizetype fromIndex, qsizetype toIndex);
 
     // Sidebars. Every call installs a new state, also when nothing changes in content.
     void toggleLeftSidebar();

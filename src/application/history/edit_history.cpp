@@ -58,6 +58,8 @@ EditStepKind tabKind(Shape shape) {
             return EditStepKind::closeTab;
         case Shape::changed:
             return EditStepKind::renameTab;
+        case Shape::reordered:
+            return EditStepKind::moveTab;
         default:
             return EditStepKind::other;
     }
@@ -149,15 +151,16 @@ std::optional<Swap<T>> swapInto(std::optional<ListDelta<T>>& delta, SharedList<T
     return swap;
 }
 
-// Where the focus can show an applied run: a panel moved back or forth is the one record at
-// one end of the run before and at the other end after; otherwise the first record put in.
+// Where the focus can show an applied run: a tab or a panel moved back or forth is the one
+// record at one end of the run before and at the other end after; otherwise the first record
+// put in.
 template <typename T>
 std::optional<QString> shownIdOf(const Swap<T>& swap, EditStepKind kind) {
     if (swap.putIn.empty()) {
         return std::nullopt;
     }
-    if (kind == EditStepKind::movePanel && !swap.takenOut.empty() &&
-        swap.putIn.front()->id != swap.takenOut.back()->id) {
+    const bool move = kind == EditStepKind::moveTab || kind == EditStepKind::movePanel;
+    if (move && !swap.takenOut.empty() && swap.putIn.front()->id != swap.takenOut.back()->id) {
         return swap.putIn.back()->id;
     }
     return swap.putIn.front()->id;

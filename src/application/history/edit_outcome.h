@@ -13,6 +13,7 @@ enum class EditStepKind : quint8 {
     closeTab,
     renameTab,
     reopenTab,
+    moveTab,
     addPanel,
     removePanel,
     renamePanel,

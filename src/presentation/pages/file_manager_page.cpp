@@ -124,6 +124,7 @@ void FileManagerPage::createCommands() {
                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                [strip]() { strip().activatePrevious(); });
+    createTabJumps();
 
     // The history's commands act on the areas, which the body makes after the actions.
     undo_ = addCommand(PageTexts::undo(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},
@@ -140,6 +141,39 @@ void FileManagerPage::createCommands() {
     // At once, not on the next turn: a key pressed right after a step finds its action enabled.
     connect(&history_, &StateNotifier::changed, this, &FileManagerPage::refreshCommands);
     refreshCommands();
+}
+
+// The tab keys of every tabbed program: Ctrl+PageDown and Ctrl+PageUp beside Ctrl+Tab and
+// Ctrl+Shift+Tab, Ctrl+1 … Ctrl+8 and Ctrl+9 for a place in the row, Ctrl+Shift+PageUp and
+// Ctrl+Shift+PageDown to move the active tab. They leave the keys to a text field and wait while
+// a pointer button is held (a chip dragged), as the history's keys do.
+void FileManagerPage::createTabJumps() {
+    const auto strip = [this]() -> TabStrip& { return *centerArea_->tabStrip(); };
+    const auto unlessElsewhere = [](std::function<void()> command) {
+        return [command = std::move(command)]() {
+            if (!HistoryCommands::keysBelongElsewhere()) {
+                command();
+            }
+        };
+    };
+    addCommand(PageTexts::nextTab(), {}, {QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+               unlessElsewhere([strip]() { strip().activateNext(); }));
+    addCommand(PageTexts::previousTab(), {}, {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+               unlessElsewhere([strip]() { strip().activatePrevious(); }));
+    constexpr int kNumberedTabs = 8;
+    for (int position = 1; position <= kNumberedTabs; ++position) {
+        const auto key = static_cast<Qt::Key>(Qt::Key_0 + position);
+        addCommand(PageTexts::tabAt(position), {}, {QKeySequence(Qt::CTRL | key)},
+                   unlessElsewhere([strip, position]() { strip().activateIndex(position - 1); }));
+    }
+    addCommand(PageTexts::lastTab(), {}, {QKeySequence(Qt::CTRL | Qt::Key_9)},
+               unlessElsewhere([strip]() { strip().activateLast(); }));
+    addCommand(TabStripTexts::moveTabLeft(), {},
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp)},
+               unlessElsewhere([strip]() { strip().moveActiveTab(-1); }));
+    addCommand(TabStripTexts::moveTabRight(), {},
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown)},
+               unlessElsewhere([strip]() { strip().moveActiveTab(1); }));
 }
 
 QWidget* FileManagerPage::buildTopBar() {

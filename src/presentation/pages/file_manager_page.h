@@ -38,6 +38,7 @@ private:
     QAction* addCommand(const QString& text, const QString& icon, const QList<QKeySequence>& keys,
                         std::function<void()> command);
     void createCommands();
+    void createTabJumps();
     // Each command is on while nothing blocks the window, and off while a dialog is open;
     // undo, redo and reopen only while they have something to do.
     void refreshCommands();

@@ -26,11 +26,13 @@ public:
     void redo();
     void reopen();
 
+    // A text field keeps Ctrl+Z for its own typing, and a drag in progress is left alone; the
+    // window's tab jumps and moves wait the same way.
+    static bool keysBelongElsewhere();
+
 private:
     friend class FileManagerPageParts;
 
-    // A text field keeps Ctrl+Z for its own typing, and a drag in progress is left alone.
-    static bool keysBelongElsewhere();
     void showLater(const EditOutcome& outcome, const QString& verb);
     void show(const EditOutcome& outcome, const QString& verb);
     bool focus(const EditOutcome& outcome);

@@ -33,6 +33,13 @@ inline QString nextTab() {
 inline QString previousTab() {
     return QStringLiteral("前のタブ");
 }
+// Ctrl+1 … Ctrl+8 and Ctrl+9.
+inline QString tabAt(int position) {
+    return QStringLiteral("%1 番目のタブ").arg(position);
+}
+inline QString lastTab() {
+    return QStringLiteral("最後のタブ");
+}
 
 // The history's commands; also the first word of what is spoken after one.
 inline QString undo() {
@@ -56,6 +63,8 @@ inline QString stepName(EditStepKind kind) {
             return TabStripTexts::renameTab();
         case EditStepKind::reopenTab:
             return reopen();
+        case EditStepKind::moveTab:
+            return QStringLiteral("タブの移動");
         case EditStepKind::addPanel:
             return QStringLiteral("パネルの追加");
         case EditStepKind::removePanel:

@@ -27,6 +27,7 @@
 #include "support/open_dialog.h"
 #include "support/settle.h"
 
+using namespace Qt::StringLiterals;
 using TestSupport::heard;
 using TestSupport::HeardEvent;
 using TestSupport::hearEvent;
@@ -127,6 +128,35 @@ private slots:
             QVERIFY2(e.role != QAccessible::PageTab || touched.contains(e.name),
                      qPrintable(e.name));
         }
+    }
+
+    // A tab moved by the strip says its title and new place, in the strip's own words; a move
+    // that goes nowhere says nothing.
+    void aMovedTabSaysItsNewPlace_data() {
+        QTest::addColumn<int>("active");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("said");  // empty: nothing
+        QTest::newRow("left") << 2 << -1 << TabStripTexts::tabPlace(u"Tab 3"_s, 2, 3);
+        QTest::newRow("right") << 0 << 1 << TabStripTexts::tabPlace(u"Tab 1"_s, 2, 3);
+        QTest::newRow("not past the end") << 2 << 1 << QString();
+    }
+
+    void aMovedTabSaysItsNewPlace() {
+        QFETCH(int, active);
+        QFETCH(int, step);
+        QFETCH(QString, said);
+        addTabs(2);
+        layout().setActiveTab(tabId(active));
+        TestSupport::settle();
+        QVERIFY(list());
+        auto* announcer = strip()->findChild<AccessibleAnnouncer*>();
+        const QString before = announcer ? announcer->accessibleName() : QString();
+        strip()->moveActiveTab(step);
+        TestSupport::settle();
+        QCOMPARE(layout().state()->activeTabId, tabId(said.isEmpty() ? active : active + step));
+        announcer = strip()->findChild<AccessibleAnnouncer*>();
+        QCOMPARE(announcer ? announcer->accessibleName() : QString(),
+                 said.isEmpty() ? before : said);
     }
 
     // A closed tab's object is heard going while it still answers, then it is gone: a client

@@ -46,6 +46,9 @@ constexpr std::array kKinds = {
     KindInfo{Kind::rightPressAnywhere, "rightPressAnywhere", 1},
     KindInfo{Kind::answerMenu, "answerMenu", 0},
     KindInfo{Kind::answerDialog, "answerDialog", 0},
+    KindInfo{Kind::middleClickChip, "middleClickChip", 3},
+    KindInfo{Kind::cancelChipDrag, "cancelChipDrag", 2},
+    KindInfo{Kind::tabKey, "tabKey", 6},
 };
 
 const KindInfo& infoOf(Kind kind) {

@@ -43,6 +43,9 @@ struct MonkeyAction {
         rightPressAnywhere,
         answerMenu,
         answerDialog,
+        middleClickChip,
+        cancelChipDrag,
+        tabKey,
     };
 
     Kind kind = Kind::key;

@@ -30,6 +30,7 @@
 #include "application/providers/workspace_provider.h"
 #include "domain/models/grid_cell_size.h"
 #include "presentation/accessibility/install_accessibility.h"
+#include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/material_dialog.h"
 #include "presentation/pages/accessible_factories.h"
 #include "presentation/pages/file_manager_page.h"
@@ -420,8 +421,54 @@ void WindowDriver::perform(const MonkeyAction& action) {
         case Kind::answerDialog:
             answerDialog(action);
             break;
+        case Kind::middleClickChip:
+        case Kind::cancelChipDrag:
+            doChipGesture(action);
+            break;
+        case Kind::tabKey:
+            doTabKey(action.a);
+            break;
     }
     settle();
+}
+
+void WindowDriver::doChipGesture(const MonkeyAction& action) {
+    QWidget* chip = pick(TabStripChips(tabStrip()).visibleChips(), action.a);
+    const auto at = visiblePoint(chip);
+    if (!at) {
+        return;
+    }
+    QWindow* window = handle();
+    if (action.kind == Kind::middleClickChip) {
+        QTest::mouseClick(window, Qt::MiddleButton, {}, *at);
+        return;
+    }
+    const QPoint to = *at + QPoint(distance(action.b), 0);
+    QTest::mousePress(window, Qt::LeftButton, {}, *at);
+    QTest::mouseMove(window, (*at + to) / 2);
+    QTest::mouseMove(window, to);
+    if ((action.c & 1U) != 0) {
+        pressKey(Qt::Key_Escape);
+    } else {
+        DragEndGuard::interruptAll();
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    tapPending_ = true;
+}
+
+void WindowDriver::doTabKey(quint32 which) {
+    static const std::array<std::pair<Qt::Key, Qt::KeyboardModifiers>, 8> keys = {{
+        {Qt::Key_1, Qt::ControlModifier},
+        {Qt::Key_3, Qt::ControlModifier},
+        {Qt::Key_8, Qt::ControlModifier},
+        {Qt::Key_9, Qt::ControlModifier},
+        {Qt::Key_PageUp, Qt::ControlModifier},
+        {Qt::Key_PageDown, Qt::ControlModifier},
+        {Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier},
+    }};
+    const auto& [key, modifiers] = keys[which % keys.size()];
+    pressKey(key, modifiers);
 }
 
 void WindowDriver::doCommandButton(const MonkeyAction& action) {

@@ -88,6 +88,10 @@ private:
     void doAnywhere(const MonkeyAction& action);
     void answerMenu(const MonkeyAction& action);
     void answerDialog(const MonkeyAction& action);
+    // The middle button on a chip, and a chip drag that Escape or a lost release cancels.
+    void doChipGesture(const MonkeyAction& action);
+    // The tab row's jump and move keys.
+    void doTabKey(quint32 which);
 
     TestSupport::PageWindow window_;
     // Watches for event loops nested inside an input event (a menu or dialog opened with exec):

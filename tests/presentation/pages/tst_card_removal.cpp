@@ -42,10 +42,7 @@ private:
 
     FileManagerPage& page() { return window_->page(); }
     WorkspaceController& workspace() { return window_->workspace(); }
-    GridWorkspaceView& grid() {
-        return *static_cast<GridWorkspaceView*>(
-            FileManagerPageParts(page()).centerArea()->workspaceView());
-    }
+    GridWorkspaceView& grid() { return window_->grid(); }
     void key(const QKeySequence& keys) { window_->key(keys); }
 
     QString activeTitle() {
@@ -72,10 +69,7 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        installAccessibility(windowAccessibleFactories());
-        Theme::apply(*qApp);
-    }
+    void initTestCase() { TestSupport::PageWindow::prepare(); }
 
     void init() {
         window_.emplace();
@@ -146,7 +140,7 @@ private slots:
     // elsewhere; the entry takes that card away and the focus comes to the grid.
     void removedThroughTheMenu() {
         threeCards(0);
-        FileManagerPageParts(page()).centerArea()->tabStrip()->setFocus(Qt::TabFocusReason);
+        window_->tabStrip().setFocus(Qt::TabFocusReason);
         const WorkspaceStatePtr before = workspace().state();
         const QRectF box = GridWorkspaceCards(grid()).cardRect(1);
         const QPoint at = grid().mapTo(&page(), box.center().toPoint());
@@ -176,7 +170,7 @@ private slots:
     // take nothing away.
     void theGridsKeysAreOnlyTheGrids() {
         threeCards(1);
-        FileManagerPageParts(page()).centerArea()->tabStrip()->setFocus(Qt::TabFocusReason);
+        window_->tabStrip().setFocus(Qt::TabFocusReason);
         const WorkspaceStatePtr before = workspace().state();
         key(QKeySequence(Qt::Key_Delete));
         key(QKeySequence(Qt::Key_Backspace));

@@ -76,8 +76,9 @@ private slots:
         // The menu opens under the finger; lifting it over an entry is no choice of that entry.
         QTest::newRow("sliding onto the menu after the hold chooses nothing")
             << "hold, then slide onto the menu" << false << 1 << false;
+        // A finger moved as far as a drag drags the chip, and a drag is no tap.
         QTest::newRow("hold moved as far as a drag opens nothing")
-            << "moved hold" << true << 0 << false;
+            << "moved hold" << false << 0 << false;
         // The first finger still taps, as Qt makes a mouse of it; two fingers are no hold.
         QTest::newRow("two fingers held open nothing") << "two-finger hold" << true << 0 << false;
         // Windows makes a held finger a right click when it lifts: it must not open a second

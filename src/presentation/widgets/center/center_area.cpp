@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
@@ -10,6 +11,27 @@
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/workspace_save_log.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
+
+namespace {
+
+// The strip counts in the list it shows, which a state installed since (a key right after a new
+// tab) may have left behind: the move goes to the tab it named, wherever that stands now, and
+// the command itself refuses a place the list does not have.
+void moveIfStillThere(LayoutController& layout, const QString& id, qsizetype from, qsizetype to) {
+    const auto& tabs = *layout.state()->tabs;
+    const auto count = static_cast<qsizetype>(tabs.size());
+    if (from < 0 || from >= count || tabs[static_cast<size_t>(from)]->id != id) {
+        const auto found = std::find_if(tabs.begin(), tabs.end(),
+                                        [&id](const TabModelPtr& tab) { return tab->id == id; });
+        if (found == tabs.end()) {
+            return;
+        }
+        from = static_cast<qsizetype>(found - tabs.begin());
+    }
+    layout.moveTab(from, to);
+}
+
+}  // namespace
 
 void CenterArea::saveWorkspace(const QString& tabId) {
     qCInfo(workspaceSaveLog).noquote() << QStringLiteral("[TODO] save workspace for tab=") + tabId;
@@ -27,6 +49,10 @@ CenterArea::CenterArea(ProviderScope& scope, QWidget* parent)
     connect(tabStrip_, &TabStrip::renameRequested, layout, &LayoutController::renameTab);
     connect(tabStrip_, &TabStrip::duplicateRequested, layout, &LayoutController::duplicateTab);
     connect(tabStrip_, &TabStrip::saveWorkspaceRequested, this, &CenterArea::saveWorkspace);
+    connect(tabStrip_, &TabStrip::moveRequested, layout,
+            [layout](const QString& id, qsizetype from, qsizetype to) {
+                moveIfStillThere(*layout, id, from, to);
+            });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

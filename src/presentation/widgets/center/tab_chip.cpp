@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
+#include <utility>
 
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip_measures.h"
@@ -91,7 +92,11 @@ void TabChip::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) {
-        emit pressed(tab_);
+        emit pressed(tab_, event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        middlePressedId_ = tab_->id;
     }
 }
 
@@ -104,8 +109,28 @@ void TabChip::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TabChip::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-    if (tab_ && event->button() == Qt::LeftButton) {
-        emit released(tab_, rect().contains(event->position().toPoint()));
+    if (!tab_) {
+        return;
+    }
+    const bool inside = rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        emit released(tab_, inside);
+        return;
+    }
+    // On the release, as a button's click: the close question that may follow never sees the
+    // button still down, and a press that slides off the chip closes nothing.
+    if (event->button() == Qt::MiddleButton) {
+        const QString pressed = std::exchange(middlePressedId_, QString());
+        if (inside && pressed == tab_->id) {
+            emit middleClicked(tab_);
+        }
+    }
+}
+
+void TabChip::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    if (tab_ && (event->buttons() & Qt::LeftButton)) {
+        emit dragged(tab_, event->globalPosition().toPoint());
     }
 }
 

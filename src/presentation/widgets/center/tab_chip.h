@@ -25,9 +25,14 @@ public:
 signals:
     // What the chip reports. A chip is reused for whichever tab comes into view, so each report
     // names the tab that the chip shows when the gesture happens.
-    void pressed(const TabModelPtr& tab);
+    // The left button went down, at this global position.
+    void pressed(const TabModelPtr& tab, QPoint globalPos);
     // The left button went up; `inside` when over the chip.
     void released(const TabModelPtr& tab, bool inside);
+    // The pointer moved with the left button held, at this global position.
+    void dragged(const TabModelPtr& tab, QPoint globalPos);
+    // The middle button went down and up on the chip.
+    void middleClicked(const TabModelPtr& tab);
     void doubleClicked(const TabModelPtr& tab);
     void contextMenuRequested(const TabModelPtr& tab, QPoint globalPos);
     void closeClicked(const TabModelPtr& tab);
@@ -38,6 +43,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -51,4 +57,6 @@ private:
     bool active_ = false;
     bool canClose_ = false;
     int labelWidth_ = 0;
+    // The tab the middle button went down on; its release on the same tab is a click.
+    QString middlePressedId_;
 };

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <climits>
@@ -15,6 +16,7 @@
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_chip_measures.h"
+#include "presentation/widgets/center/tab_drag_gesture.h"
 #include "presentation/widgets/center/tab_flows.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
@@ -30,6 +32,11 @@ constexpr int kScrollBarHeight = 3;
 // One notch of a mouse wheel scrolls this far.
 constexpr int kWheelNotch = 120;
 constexpr int kWheelStep = 48;
+// A dragged chip scrolls the row while the pointer is this close to an end of it (or past it),
+// by a step that grows with how deep the pointer is in that zone, once per tick.
+constexpr int kDragScrollZone = 32;
+constexpr int kDragScrollMaxStep = 24;
+constexpr int kDragScrollTickMs = 16;
 
 }  // namespace
 
@@ -40,7 +47,9 @@ TabStrip::TabStrip(QWidget* parent)
       viewport_(new QWidget(this)),
       scrollBar_(new QScrollBar(Qt::Horizontal, this)),
       flows_(new TabFlows(this)),
-      taps_(new TabTapGesture(this)) {
+      taps_(new TabTapGesture(this)),
+      chipDrag_(new TabDragGesture(this)),
+      dragScroll_(new QTimer(this)) {
     setObjectName(QStringLiteral("tabStrip"));
     setAccessibleName(TabStripTexts::strip());
     // One Tab stop for the whole row: the arrow keys move along it from there.
@@ -54,7 +63,13 @@ TabStrip::TabStrip(QWidget* parent)
     scrollBar_->setContextMenuPolicy(Qt::NoContextMenu);
     scrollBar_->setFixedHeight(kScrollBarHeight);
     scrollBar_->hide();
-    connect(scrollBar_, &QScrollBar::valueChanged, this, [this]() { layoutChips(); });
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this]() {
+        // A dragged chip stays under the pointer as the row scrolls below it.
+        if (drag_) {
+            followPointer();
+        }
+        layoutChips();
+    });
     // A tap waits out the double-click interval, and the tabs may change meanwhile (an undo, a
     // redo, a close by key): a tap whose tab has gone selects nothing, since selecting an id no
     // tab bears would leave the window with no active tab.
@@ -68,9 +83,18 @@ TabStrip::TabStrip(QWidget* parent)
     connect(flows_, &TabFlows::renameRequested, this, &TabStrip::renameRequested);
     connect(flows_, &TabFlows::duplicateRequested, this, &TabStrip::duplicateRequested);
     connect(flows_, &TabFlows::saveWorkspaceRequested, this, &TabStrip::saveWorkspaceRequested);
-    // A press whose release never comes (a dialog took it, the window went away) is forgotten;
-    // a tap already made still takes effect.
-    new DragEndGuard(this, [this]() { taps_->endPress(); });
+    connect(chipDrag_, &TabDragGesture::started, this, &TabStrip::startChipDrag);
+    connect(chipDrag_, &TabDragGesture::moved, this, &TabStrip::moveChipDrag);
+    connect(chipDrag_, &TabDragGesture::dropped, this, &TabStrip::dropChipDrag);
+    connect(chipDrag_, &TabDragGesture::cancelled, this, &TabStrip::cancelChipDrag);
+    dragScroll_->setInterval(kDragScrollTickMs);
+    connect(dragScroll_, &QTimer::timeout, this, &TabStrip::autoScrollStep);
+    // A press whose release never comes (a dialog took it, the window went away) is forgotten,
+    // and a chip being dragged goes back to its place; a tap already made still takes effect.
+    new DragEndGuard(this, [this]() {
+        taps_->endPress();
+        chipDrag_->cancel();
+    });
     addKeyActions();
 }
 
@@ -104,6 +128,16 @@ void TabStrip::setTabs(TabList tabs, const QString& activeTabId) {
             scrollToIndex(indexOfActive());
         }
     }
+    if (drag_ && listChanged) {
+        // The dragged tab may stand elsewhere now, or be gone.
+        drag_->from = indexOf(drag_->id);
+        if (drag_->from < 0) {
+            drag_.reset();
+            chipDrag_->cancel();
+        } else {
+            followPointer();
+        }
+    }
     // The keyboard follows the active tab when that changes (the next tab by keys, a close),
     // and never stays on a tab that went.
     const QString focusedBefore = focusedId_;
@@ -119,6 +153,13 @@ void TabStrip::setTabs(TabList tabs, const QString& activeTabId) {
     }
     if (focusedId_ != focusedBefore) {
         TabStripAccessibility::focusMoved(*this);
+    }
+    // Said once the list shows the move asked for; a move the command refused says nothing.
+    if (listChanged && !movedId_.isEmpty()) {
+        const QString moved = std::exchange(movedId_, QString());
+        if (indexOf(moved) == movedTo_) {
+            TabStripAccessibility::tabMoved(*this, moved);
+        }
     }
 }
 
@@ -181,11 +222,25 @@ TabChip* TabStrip::takeChip(std::vector<TabChip*>& spare) {
         return chip;
     }
     auto* chip = new TabChip(viewport_);
-    connect(chip, &TabChip::pressed, taps_, &TabTapGesture::press);
+    // A new press ends a drag whose release never came before the tap sees the press.
+    connect(chip, &TabChip::pressed, this, [this](const TabModelPtr& tab, QPoint global) {
+        chipDrag_->press(tab->id, global);
+        taps_->press(tab);
+    });
     connect(chip, &TabChip::released, taps_, &TabTapGesture::release);
+    connect(chip, &TabChip::released, this,
+            [this](const TabModelPtr& tab) { chipDrag_->release(tab->id); });
+    connect(chip, &TabChip::dragged, this,
+            [this](const TabModelPtr& tab, QPoint global) { chipDrag_->move(tab->id, global); });
+    connect(chip, &TabChip::middleClicked, this, [this](const TabModelPtr& tab) {
+        if (!drag_) {
+            requestClose(tab->id);
+        }
+    });
     connect(chip, &TabChip::doubleClicked, taps_, &TabTapGesture::doubleClick);
     connect(chip, &TabChip::contextMenuRequested, this,
             [this](const TabModelPtr& tab, QPoint globalPos) {
+                chipDrag_->cancel();
                 fireWaitingTap();
                 flows_->showContextMenu(tab, tabs_, globalPos);
             });
@@ -226,16 +281,32 @@ void TabStrip::placeChips() {
         }
     }
 
+    // During a drag a chip stands at most one dragged chip's width (and gap) from its place in
+    // the row, and the dragged chip stands under the pointer.
+    const qint64 reach = drag_ ? row_.chipWidth(drag_->from) + TabChipMeasures::kGap : 0;
+    const auto inView = [&](qsizetype i) {
+        const qint64 left = shownLeft(i);
+        return left < scroll + view && left + row_.chipWidth(i) > scroll;
+    };
     std::vector<std::pair<qsizetype, TabChip*>> placed;
     std::vector<qsizetype> missing;
-    for (qsizetype i = count == 0 ? 0 : row_.indexAt(scroll);
-         i < count && row_.chipLeft(i) < scroll + view; ++i) {
+    const auto show = [&](qsizetype i) {
         TabChip* kept = previous.take(tabs[static_cast<size_t>(i)]->id);
         if (kept) {
             placed.emplace_back(i, kept);
         } else {
             missing.push_back(i);
         }
+    };
+    for (qsizetype i = count == 0 ? 0 : row_.indexAt(std::max<qint64>(0, scroll - reach));
+         i < count && row_.chipLeft(i) < scroll + view + reach; ++i) {
+        if ((!drag_ || i != drag_->from) && (reach == 0 || inView(i))) {
+            show(i);
+        }
+    }
+    // The dragged chip keeps its widget wherever it stands: the pointer's grab is on it.
+    if (drag_) {
+        show(drag_->from);
     }
     for (TabChip* chip : std::as_const(previous)) {
         spare.push_back(chip);
@@ -249,14 +320,59 @@ void TabStrip::placeChips() {
     visibleChips_.clear();
     for (const auto& [i, chip] : placed) {
         const TabModelPtr& tab = tabs[static_cast<size_t>(i)];
-        chip->setGeometry(static_cast<int>(row_.chipLeft(i) - scroll), 0, row_.chipWidth(i),
+        chip->setGeometry(static_cast<int>(shownLeft(i) - scroll), 0, row_.chipWidth(i),
                           viewport_->height());
         chip->present(tab, i, tab->id == activeTabId_, canClose, row_.labelWidth(i));
         chip->show();
         visibleChips_.push_back(chip);
     }
+    if (drag_) {
+        // Above the chips it passes over.
+        if (TabChip* dragged = chipFor(drag_->id)) {
+            dragged->raise();
+        }
+    }
     // Hidden by the caller.
     idleChips_ = std::move(spare);
+}
+
+qint64 TabStrip::shownLeft(qsizetype index) const {
+    if (!drag_) {
+        return row_.chipLeft(index);
+    }
+    if (index == drag_->from) {
+        return drag_->left;
+    }
+    // Its place in the row without the dragged chip, and one chip further when the dragged
+    // chip would drop before it.
+    const qint64 room = row_.chipWidth(drag_->from) + TabChipMeasures::kGap;
+    const bool after = index > drag_->from;
+    const qsizetype place = after ? index - 1 : index;
+    return row_.chipLeft(index) - (after ? room : 0) + (place >= drag_->to ? room : 0);
+}
+
+// The dragged chip takes the place of every chip whose middle it has passed, each as the row
+// places it with the dragged chip in it: a neighbour makes room once the dragged chip's middle is
+// past the neighbour's, and goes back when it returns.
+qsizetype TabStrip::dropIndexFor(qint64 left) const {
+    const qsizetype from = drag_->from;
+    const qint64 middle = left + row_.chipWidth(from) / 2;
+    // The middle of the chip at `place` of the list without the dragged tab.
+    const auto middleOf = [this, from](qsizetype place) {
+        const qsizetype index = place < from ? place : place + 1;
+        return row_.chipLeft(index) + row_.chipWidth(index) / 2;
+    };
+    qsizetype low = 0;
+    qsizetype high = row_.count() - 1;
+    while (low < high) {
+        const qsizetype mid = low + (high - low) / 2;
+        if (middleOf(mid) < middle) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
 }
 
 TabChip* TabStrip::focusedChip() const {
@@ -484,6 +600,114 @@ void TabStrip::activateTab(const QString& id) {
 void TabStrip::requestClose(const QString& id) {
     fireWaitingTap();
     flows_->confirmClose(id, tabs_);
+}
+
+void TabStrip::activateIndex(qsizetype index) {
+    fireWaitingTap();
+    if (index < 0 || index >= static_cast<qsizetype>(tabs_->size())) {
+        return;
+    }
+    select((*tabs_)[static_cast<size_t>(index)]->id);
+}
+
+void TabStrip::activateLast() {
+    activateIndex(static_cast<qsizetype>(tabs_->size()) - 1);
+}
+
+void TabStrip::moveActiveTab(int step) {
+    fireWaitingTap();
+    if (drag_) {
+        return;
+    }
+    const QString id = currentActiveId();
+    const qsizetype at = indexOf(id);
+    const qsizetype to = at + step;
+    if (at < 0 || to < 0 || to >= static_cast<qsizetype>(tabs_->size())) {
+        return;
+    }
+    requestMove(id, at, to);
+}
+
+void TabStrip::requestMove(const QString& id, qsizetype from, qsizetype to) {
+    if (from == to) {
+        return;
+    }
+    movedId_ = id;
+    movedTo_ = to;
+    emit moveRequested(id, from, to);
+}
+
+// ---- Dragging a chip ------------------------------------------------------------------------
+
+void TabStrip::startChipDrag(const QString& id, QPoint pressGlobal) {
+    const qsizetype from = indexOf(id);
+    if (from < 0) {
+        chipDrag_->cancel();
+        return;
+    }
+    // The press is a drag now, never a tap.
+    taps_->endPress();
+    const int pressX = viewport_->mapFromGlobal(pressGlobal).x();
+    const qint64 left = row_.chipLeft(from);
+    drag_ = ChipDrag{id, from, from, left, pressX + scrollBar_->value() - left, pressX};
+    dragScroll_->start();
+    layoutChips();
+}
+
+void TabStrip::moveChipDrag(QPoint global) {
+    if (!drag_) {
+        return;
+    }
+    drag_->pointerX = viewport_->mapFromGlobal(global).x();
+    followPointer();
+    layoutChips();
+}
+
+void TabStrip::followPointer() {
+    const qint64 width = row_.chipWidth(drag_->from);
+    const qint64 wanted = drag_->pointerX + scrollBar_->value() - drag_->grab;
+    // The chip stays inside the row; where it drops follows the pointer, so a chip wider than
+    // the one at an end still gets past it.
+    drag_->left = std::clamp<qint64>(wanted, 0, std::max<qint64>(0, row_.contentWidth() - width));
+    drag_->to = dropIndexFor(wanted);
+}
+
+void TabStrip::autoScrollStep() {
+    if (!drag_) {
+        dragScroll_->stop();
+        return;
+    }
+    const int x = drag_->pointerX;
+    const int view = viewport_->width();
+    int step = 0;
+    if (x < kDragScrollZone) {
+        step = -std::min(kDragScrollMaxStep, (kDragScrollZone - x) / 2 + 1);
+    } else if (x > view - kDragScrollZone) {
+        step = std::min(kDragScrollMaxStep, (x - (view - kDragScrollZone)) / 2 + 1);
+    }
+    if (step != 0) {
+        scrollBar_->setValue(scrollBar_->value() + step);
+    }
+}
+
+void TabStrip::dropChipDrag() {
+    if (!drag_) {
+        return;
+    }
+    const ChipDrag drop = *drag_;
+    drag_.reset();
+    dragScroll_->stop();
+    requestMove(drop.id, drop.from, drop.to);
+    layoutChips();
+}
+
+void TabStrip::cancelChipDrag() {
+    if (!drag_) {
+        return;
+    }
+    drag_.reset();
+    dragScroll_->stop();
+    layoutChips();
 }
 
 // ---- Read-only access -----------------------------------------------------------------------

@@ -4,13 +4,16 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "domain/models/tab_model.h"
 #include "presentation/widgets/center/tab_row_metrics.h"
 
 class QScrollBar;
+class QTimer;
 class TabChip;
+class TabDragGesture;
 class TabFlows;
 class TabTapGesture;
 
@@ -42,6 +45,12 @@ public:
     void activatePrevious();
     void closeActiveTab();
     void renameActiveTab();
+    // The tab at this index becomes active; nothing when there is none.
+    void activateIndex(qsizetype index);
+    void activateLast();
+    // Moves the active tab this many places (-1 left, 1 right); nothing past either end, and
+    // nothing while a chip is being dragged.
+    void moveActiveTab(int step);
 
     // Gives the keyboard focus to the tab with this id, scrolled into view, as the arrow keys
     // do; the active tab stays. False when no tab shown has the id.
@@ -54,6 +63,9 @@ signals:
     void renameRequested(const QString& id, const QString& title);
     void duplicateRequested(const QString& id);
     void saveWorkspaceRequested(const QString& id);
+    // The tab `id`, at `fromIndex` of the list the strip shows, goes to `toIndex`, counted in
+    // that list without it.
+    void moveRequested(const QString& id, qsizetype fromIndex, qsizetype toIndex);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -65,6 +77,19 @@ protected:
 private:
     friend class TabStripChips;
     friend class TabStripPresses;
+
+    // A chip being dragged along the row: where it came from, the place it would drop into (in
+    // the list without it), and where its left edge stands in row coordinates.
+    struct ChipDrag {
+        QString id;
+        qsizetype from = 0;
+        qsizetype to = 0;
+        qint64 left = 0;
+        // From the chip's left edge to the pointer, as pressed.
+        qint64 grab = 0;
+        // The pointer in the viewport's coordinates.
+        int pointerX = 0;
+    };
 
     TabChip* takeChip(std::vector<TabChip*>& spare);
     void layoutChips();
@@ -88,6 +113,23 @@ private:
     void activateTab(const QString& id);
     // What the close icon and its accessible press action do.
     void requestClose(const QString& id);
+    void requestMove(const QString& id, qsizetype from, qsizetype to);
+
+    // The chip drag: it lifts the chip under the pointer, the others make room, and only the
+    // drop asks for a move; a cancel leaves everything where it was.
+    void startChipDrag(const QString& id, QPoint pressGlobal);
+    void moveChipDrag(QPoint global);
+    void dropChipDrag();
+    void cancelChipDrag();
+    // Follows the pointer: the dragged chip's place and the place it would drop into.
+    void followPointer();
+    void autoScrollStep();
+    // Where a chip stands in the row as shown: during a drag, the dragged chip under the pointer
+    // and the others shifted to make room; otherwise its place in the row.
+    qint64 shownLeft(qsizetype index) const;
+    // The place in the list without the dragged tab for a dragged chip whose left edge the
+    // pointer puts at `left`.
+    qsizetype dropIndexFor(qint64 left) const;
     // The active tab as last asked for: a selection made since the last rebuild counts.
     const QString& currentActiveId() const;
     qsizetype indexOf(const QString& id) const;
@@ -105,6 +147,12 @@ private:
 
     TabFlows* flows_;
     TabTapGesture* taps_;
+    TabDragGesture* chipDrag_;
+    QTimer* dragScroll_;
+    std::optional<ChipDrag> drag_;
+    // The tab the strip asked to move, said with its new place once the strip shows it there.
+    QString movedId_;
+    qsizetype movedTo_ = -1;
     // The tab the keyboard is on. The strip itself holds the focus, as an item view does, since
     // a chip is reused for whichever tab comes into view; it follows the active tab whenever
     // that changes, and it is never a tab that has gone.

@@ -408,4 +408,21 @@ void focusEntered(TabStrip& strip) {
     });
 }
 
+// Its title and new place, as one notification: a moved tab neither takes the focus nor changes
+// its name, so no other event would say where it went.
+void tabMoved(TabStrip& strip, const QString& id) {
+    TabStripInterface* iface = listening(strip);
+    if (!iface) {
+        return;
+    }
+    const TabStripChips chips = iface->chips();
+    const qsizetype at = chips.indexOf(id);
+    if (at < 0) {
+        return;
+    }
+    const TabList& tabs = chips.tabs();
+    announcerOf(strip).announce(TabStripTexts::tabPlace(
+        (*tabs)[static_cast<size_t>(at)]->title, at + 1, static_cast<qsizetype>(tabs->size())));
+}
+
 }  // namespace TabStripAccessibility

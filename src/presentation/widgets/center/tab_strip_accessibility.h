@@ -29,5 +29,7 @@ void activeChanged(TabStrip& strip, const QString& previousActive);
 void focusMoved(TabStrip& strip);
 // The strip took the keyboard focus: the focused tab is where it is.
 void focusEntered(TabStrip& strip);
+// The tab `id` moved at the strip's request and the strip shows it at its new place.
+void tabMoved(TabStrip& strip, const QString& id);
 
 }  // namespace TabStripAccessibility

@@ -14,6 +14,10 @@ inline QString strip() {
 inline QString tabCount(qsizetype count) {
     return QStringLiteral("タブ %1 個").arg(count);
 }
+// A tab and its place in the row, said after it moved: "Tab 3, 1 / 5".
+inline QString tabPlace(const QString& title, qsizetype position, qsizetype count) {
+    return QStringLiteral("%1, %2 / %3").arg(title).arg(position).arg(count);
+}
 
 // The commands on one tab: the menu's entries, the window's keys and the close icon.
 inline QString closeTab() {
@@ -27,6 +31,12 @@ inline QString saveWorkspace() {
 }
 inline QString duplicateTab() {
     return QStringLiteral("タブの複製");
+}
+inline QString moveTabLeft() {
+    return QStringLiteral("左へ移動");
+}
+inline QString moveTabRight() {
+    return QStringLiteral("右へ移動");
 }
 
 // The rename dialog.
