@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QAbstractSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPainter>
 #include <QToolButton>
 #include <array>
@@ -29,6 +33,13 @@ namespace {
 constexpr int kTopBarStartPadding = 16;
 constexpr int kTopBarEndPadding = 8;
 constexpr int kTopBarButtonSpacing = 4;
+
+// A text field that has the keyboard keeps the window's keys that would take it away.
+bool textFieldHasKeys() {
+    QWidget* focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+           qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus);
+}
 
 class TopBar : public QWidget {
 public:
@@ -124,6 +135,12 @@ void FileManagerPage::createCommands() {
                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                [strip]() { strip().activatePrevious(); });
+    addCommand(TabStripTexts::findTab(), {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+               [this]() {
+                   if (!textFieldHasKeys()) {
+                       centerArea_->findTab();
+                   }
+               });
 
     // The history's commands act on the areas, which the body makes after the actions.
     undo_ = addCommand(PageTexts::undo(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},

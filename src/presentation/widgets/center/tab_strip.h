@@ -10,6 +10,7 @@
 #include "presentation/widgets/center/tab_row_metrics.h"
 
 class QScrollBar;
+class QToolButton;
 class TabChip;
 class TabFlows;
 class TabTapGesture;
@@ -54,6 +55,8 @@ signals:
     void renameRequested(const QString& id, const QString& title);
     void duplicateRequested(const QString& id);
     void saveWorkspaceRequested(const QString& id);
+    // The button at the row's end, shown while not every chip fits, asks for the tab list.
+    void findRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +82,9 @@ private:
     qsizetype indexOfActive() const;
     void scrollToIndex(qsizetype index);
     void updateScrollRange();
+    // Places the row, its scroll bar and the find button, which takes the row's end only while
+    // the chips do not all fit.
+    void placeRow();
 
     // Every gesture and key goes through here first: a waiting tap is never lost.
     void fireWaitingTap();
@@ -99,6 +105,7 @@ private:
 
     QWidget* viewport_;
     QScrollBar* scrollBar_;
+    QToolButton* findButton_;
     std::vector<TabChip*> visibleChips_;
     std::vector<TabChip*> idleChips_;
 
