@@ -22,8 +22,8 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "presentation/accessibility/install_accessibility.h"
-#include "presentation/theme/theme.h"
 #include "presentation/kit/material_dialog.h"
+#include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_finder.h"
 #include "presentation/widgets/center/tab_strip.h"
@@ -203,8 +203,7 @@ void BM_TabListOpen(benchmark::State& state) {
         endTabList(shown);
         state.ResumeTiming();
     }
-    state.counters["listPaints"] =
-        benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    state.counters["listPaints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TabListOpen)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -245,8 +244,7 @@ void tabListKeystroke(benchmark::State& state, bool erase) {
         state.ResumeTiming();
     }
     state.counters["rows"] = list->model()->rowCount();
-    state.counters["listPaints"] =
-        benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    state.counters["listPaints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
     endTabList(shown);
 }
 

@@ -1,15 +1,15 @@
 #include "presentation/pages/file_manager_page.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QPainter>
 #include <QToolButton>
 #include <array>
 

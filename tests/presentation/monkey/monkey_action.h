@@ -37,6 +37,7 @@ struct MonkeyAction {
         historyKey,
         typeLatin,
         typeJapanese,
+        tabList,
         resize,
         clickAnywhere,
         rightPressAnywhere,

@@ -33,8 +33,8 @@ const QKeySequence kFind(Qt::CTRL | Qt::SHIFT | Qt::Key_A);
 TabList tabsTitled(const QStringList& titles) {
     std::vector<TabModelPtr> tabs;
     for (qsizetype i = 0; i < titles.size(); ++i) {
-        tabs.push_back(std::make_shared<const TabModel>(
-            TabModel{QString::number(i + 1), titles[i]}));
+        tabs.push_back(
+            std::make_shared<const TabModel>(TabModel{QString::number(i + 1), titles[i]}));
     }
     return makeSharedList(std::move(tabs));
 }
@@ -137,15 +137,14 @@ private slots:
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<QStringList>("shown");
         const QStringList abc = {"ab", "abc", "xbc"};
-        QTest::newRow("anywhere in the title")
-            << QStringList{"Alpha", "Beta", "Gamma", "Delta"} << QStringList{"lt"}
-            << QStringList{"Delta"};
+        QTest::newRow("anywhere in the title") << QStringList{"Alpha", "Beta", "Gamma", "Delta"}
+                                               << QStringList{"lt"} << QStringList{"Delta"};
         QTest::newRow("at the start and the end")
             << QStringList{"Tab 1", "Tab 10", "My Tab", "Table"} << QStringList{"Tab"}
             << QStringList{"Tab 1", "Tab 10", "My Tab", "Table"};
         QTest::newRow("without regard to case")
-            << QStringList{"Report", "report draft", "REPORTS", "Rapport"}
-            << QStringList{"rEpOrT"} << QStringList{"Report", "report draft", "REPORTS"};
+            << QStringList{"Report", "report draft", "REPORTS", "Rapport"} << QStringList{"rEpOrT"}
+            << QStringList{"Report", "report draft", "REPORTS"};
         QTest::newRow("no match") << abc << QStringList{"zz"} << QStringList{};
         QTest::newRow("no match, then cleared") << abc << QStringList{"zz", ""} << abc;
         QTest::newRow("Japanese") << QStringList{"会議資料", "資料室", "Tab 3", "議事録"}
@@ -153,17 +152,16 @@ private slots:
         QTest::newRow("katakana is not hiragana")
             << QStringList{"ファイル", "ふぁいる"} << QStringList{"ファイル"}
             << QStringList{"ファイル"};
-        QTest::newRow("typed on, narrowing") << abc << QStringList{"b", "bc"}
-                                             << QStringList{"abc", "xbc"};
+        QTest::newRow("typed on, narrowing")
+            << abc << QStringList{"b", "bc"} << QStringList{"abc", "xbc"};
         QTest::newRow("narrowed without regard to case")
             << QStringList{"TAB 12", "tab 1", "Tab 2"} << QStringList{"tab", "TAB 1"}
             << QStringList{"TAB 12", "tab 1"};
-        QTest::newRow("erased back, widening") << abc << QStringList{"abc", "bc"}
-                                               << QStringList{"abc", "xbc"};
-        QTest::newRow("changed to another text") << abc << QStringList{"a", "x"}
-                                                 << QStringList{"xbc"};
-        QTest::newRow("typed on from no match")
-            << abc << QStringList{"q", "qa"} << QStringList{};
+        QTest::newRow("erased back, widening")
+            << abc << QStringList{"abc", "bc"} << QStringList{"abc", "xbc"};
+        QTest::newRow("changed to another text")
+            << abc << QStringList{"a", "x"} << QStringList{"xbc"};
+        QTest::newRow("typed on from no match") << abc << QStringList{"q", "qa"} << QStringList{};
     }
 
     void filterKeepsTitlesThatHoldTheText() {
@@ -237,10 +235,9 @@ private slots:
         QTest::newRow("up past the start stays on the first")
             << "tab" << QList<int>{up, up} << "Tab 1";
         QTest::newRow("down, down, up") << "TAB" << QList<int>{down, down, up} << "Tab 2";
-        QTest::newRow("page down goes to the last") << "" << QList<int>{Qt::Key_PageDown}
-                                                    << "議事録";
-        QTest::newRow("page up goes to the first") << "" << QList<int>{Qt::Key_PageUp}
-                                                   << "Tab 1";
+        QTest::newRow("page down goes to the last")
+            << "" << QList<int>{Qt::Key_PageDown} << "議事録";
+        QTest::newRow("page up goes to the first") << "" << QList<int>{Qt::Key_PageUp} << "Tab 1";
     }
 
     void enterActivatesTheChosenTab() {

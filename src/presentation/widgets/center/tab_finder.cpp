@@ -24,8 +24,8 @@ constexpr int kLeastRows = 3;
 constexpr int kCardAroundList = 300;
 
 int listHeight(const QWidget* window) {
-    const int room = window ? (window->height() - kCardAroundList) / TabFinderDelegate::kRowHeight
-                            : kMostRows;
+    const int room =
+        window ? (window->height() - kCardAroundList) / TabFinderDelegate::kRowHeight : kMostRows;
     return std::clamp(room, kLeastRows, kMostRows) * TabFinderDelegate::kRowHeight;
 }
 
