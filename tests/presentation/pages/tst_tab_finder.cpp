@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -110,8 +111,15 @@ class TstTabFinder : public QObject {
     static QListView* list() { return finder()->findChild<QListView*>("tabFinderList"); }
     static int chosenRow() { return list()->currentIndex().row(); }
 
-    void type(const QString& text) {
-        QTest::keyClicks(field(), text);
+    // Types each character as a key that carries it, as a keyboard layout would; QTest's own
+    // typing knows only Latin-1.
+    static void type(const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field(), &release);
+        }
         TestSupport::settle();
     }
 
@@ -375,12 +383,8 @@ private slots:
         // The chips stop before the button.
         const QRect strip = center().tabStrip()->rect();
         QVERIFY(strip.contains(button->geometry()));
-        for (QWidget* chip : center().tabStrip()->findChildren<QWidget*>("tabChip")) {
-            if (chip->isVisible()) {
-                QVERIFY(chip->mapTo(center().tabStrip(), chip->rect().topRight()).x() <
-                        button->x());
-            }
-        }
+        auto* row = center().tabStrip()->findChild<QWidget*>("tabStripViewport");
+        QVERIFY(row->geometry().right() < button->x());
         QTest::mouseClick(button, Qt::LeftButton);
         TestSupport::settle();
         QVERIFY(finder());
