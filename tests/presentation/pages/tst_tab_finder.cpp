@@ -107,8 +107,12 @@ class TstTabFinder : public QObject {
         return dialog && dialog->objectName() == QStringLiteral("tabFinderDialog") ? dialog
                                                                                    : nullptr;
     }
-    static QLineEdit* field() { return finder()->findChild<QLineEdit*>("tabFinderField"); }
-    static QListView* list() { return finder()->findChild<QListView*>("tabFinderList"); }
+    static QLineEdit* field() {
+        return finder()->findChild<QLineEdit*>(QStringLiteral("tabFinderField"));
+    }
+    static QListView* list() {
+        return finder()->findChild<QListView*>(QStringLiteral("tabFinderList"));
+    }
     static int chosenRow() { return list()->currentIndex().row(); }
 
     // Types each character as a key that carries it, as a keyboard layout would; QTest's own
@@ -144,32 +148,52 @@ private slots:
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<QStringList>("shown");
-        const QStringList abc = {"ab", "abc", "xbc"};
-        QTest::newRow("anywhere in the title") << QStringList{"Alpha", "Beta", "Gamma", "Delta"}
-                                               << QStringList{"lt"} << QStringList{"Delta"};
+        const QStringList abc = {QStringLiteral("ab"), QStringLiteral("abc"),
+                                 QStringLiteral("xbc")};
+        QTest::newRow("anywhere in the title")
+            << QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"),
+                           QStringLiteral("Delta")}
+            << QStringList{QStringLiteral("lt")} << QStringList{QStringLiteral("Delta")};
         QTest::newRow("at the start and the end")
-            << QStringList{"Tab 1", "Tab 10", "My Tab", "Table"} << QStringList{"Tab"}
-            << QStringList{"Tab 1", "Tab 10", "My Tab", "Table"};
+            << QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 10"),
+                           QStringLiteral("My Tab"), QStringLiteral("Table")}
+            << QStringList{QStringLiteral("Tab")}
+            << QStringList{QStringLiteral("Tab 1"), QStringLiteral("Tab 10"),
+                           QStringLiteral("My Tab"), QStringLiteral("Table")};
         QTest::newRow("without regard to case")
-            << QStringList{"Report", "report draft", "REPORTS", "Rapport"} << QStringList{"rEpOrT"}
-            << QStringList{"Report", "report draft", "REPORTS"};
-        QTest::newRow("no match") << abc << QStringList{"zz"} << QStringList{};
-        QTest::newRow("no match, then cleared") << abc << QStringList{"zz", ""} << abc;
-        QTest::newRow("Japanese") << QStringList{"会議資料", "資料室", "Tab 3", "議事録"}
-                                  << QStringList{"資料"} << QStringList{"会議資料", "資料室"};
+            << QStringList{QStringLiteral("Report"), QStringLiteral("report draft"),
+                           QStringLiteral("REPORTS"), QStringLiteral("Rapport")}
+            << QStringList{QStringLiteral("rEpOrT")}
+            << QStringList{QStringLiteral("Report"), QStringLiteral("report draft"),
+                           QStringLiteral("REPORTS")};
+        QTest::newRow("no match") << abc << QStringList{QStringLiteral("zz")} << QStringList{};
+        QTest::newRow("no match, then cleared")
+            << abc << QStringList{QStringLiteral("zz"), QString()} << abc;
+        QTest::newRow("Japanese") << QStringList{QStringLiteral("会議資料"),
+                                                 QStringLiteral("資料室"), QStringLiteral("Tab 3"),
+                                                 QStringLiteral("議事録")}
+                                  << QStringList{QStringLiteral("資料")}
+                                  << QStringList{QStringLiteral("会議資料"),
+                                                 QStringLiteral("資料室")};
         QTest::newRow("katakana is not hiragana")
-            << QStringList{"ファイル", "ふぁいる"} << QStringList{"ファイル"}
-            << QStringList{"ファイル"};
+            << QStringList{QStringLiteral("ファイル"), QStringLiteral("ふぁいる")}
+            << QStringList{QStringLiteral("ファイル")} << QStringList{QStringLiteral("ファイル")};
         QTest::newRow("typed on, narrowing")
-            << abc << QStringList{"b", "bc"} << QStringList{"abc", "xbc"};
+            << abc << QStringList{QStringLiteral("b"), QStringLiteral("bc")}
+            << QStringList{QStringLiteral("abc"), QStringLiteral("xbc")};
         QTest::newRow("narrowed without regard to case")
-            << QStringList{"TAB 12", "tab 1", "Tab 2"} << QStringList{"tab", "TAB 1"}
-            << QStringList{"TAB 12", "tab 1"};
+            << QStringList{QStringLiteral("TAB 12"), QStringLiteral("tab 1"),
+                           QStringLiteral("Tab 2")}
+            << QStringList{QStringLiteral("tab"), QStringLiteral("TAB 1")}
+            << QStringList{QStringLiteral("TAB 12"), QStringLiteral("tab 1")};
         QTest::newRow("erased back, widening")
-            << abc << QStringList{"abc", "bc"} << QStringList{"abc", "xbc"};
+            << abc << QStringList{QStringLiteral("abc"), QStringLiteral("bc")}
+            << QStringList{QStringLiteral("abc"), QStringLiteral("xbc")};
         QTest::newRow("changed to another text")
-            << abc << QStringList{"a", "x"} << QStringList{"xbc"};
-        QTest::newRow("typed on from no match") << abc << QStringList{"q", "qa"} << QStringList{};
+            << abc << QStringList{QStringLiteral("a"), QStringLiteral("x")}
+            << QStringList{QStringLiteral("xbc")};
+        QTest::newRow("typed on from no match")
+            << abc << QStringList{QStringLiteral("q"), QStringLiteral("qa")} << QStringList{};
     }
 
     void filterKeepsTitlesThatHoldTheText() {
@@ -220,7 +244,7 @@ private slots:
         QCOMPARE(chosenRow(), active);
         QCOMPARE(QApplication::focusWidget(), field());
         const QString counted = TabStripTexts::matchCount(count, count);
-        QCOMPARE(dialog->findChild<QLabel*>("dialogMessage")->text(), counted);
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("dialogMessage"))->text(), counted);
         QCOMPARE(field()->accessibleDescription(), counted);
         // The window's own keys wait while the list is open.
         QVERIFY(!page().centralWidget()->isEnabled());
@@ -234,25 +258,33 @@ private slots:
         QTest::addColumn<QString>("activated");
         const int down = Qt::Key_Down;
         const int up = Qt::Key_Up;
-        QTest::newRow("nothing typed: the active tab") << QString() << QList<int>{} << "Tab 3";
-        QTest::newRow("nothing typed, one down") << QString() << QList<int>{down} << "会議資料";
-        QTest::newRow("typed: the first match") << "資料" << QList<int>{} << "会議資料";
-        QTest::newRow("typed, one down") << "資料" << QList<int>{down} << "資料室";
+        QTest::newRow("nothing typed: the active tab")
+            << QString() << QList<int>{} << QStringLiteral("Tab 3");
+        QTest::newRow("nothing typed, one down")
+            << QString() << QList<int>{down} << QStringLiteral("会議資料");
+        QTest::newRow("typed: the first match")
+            << QStringLiteral("資料") << QList<int>{} << QStringLiteral("会議資料");
+        QTest::newRow("typed, one down")
+            << QStringLiteral("資料") << QList<int>{down} << QStringLiteral("資料室");
         QTest::newRow("down past the end stays on the last")
-            << "資料" << QList<int>{down, down, down} << "資料室";
+            << QStringLiteral("資料") << QList<int>{down, down, down} << QStringLiteral("資料室");
         QTest::newRow("up past the start stays on the first")
-            << "tab" << QList<int>{up, up} << "Tab 1";
-        QTest::newRow("down, down, up") << "TAB" << QList<int>{down, down, up} << "Tab 2";
+            << QStringLiteral("tab") << QList<int>{up, up} << QStringLiteral("Tab 1");
+        QTest::newRow("down, down, up")
+            << QStringLiteral("TAB") << QList<int>{down, down, up} << QStringLiteral("Tab 2");
         QTest::newRow("page down goes to the last")
-            << "" << QList<int>{Qt::Key_PageDown} << "議事録";
-        QTest::newRow("page up goes to the first") << "" << QList<int>{Qt::Key_PageUp} << "Tab 1";
+            << QString() << QList<int>{Qt::Key_PageDown} << QStringLiteral("議事録");
+        QTest::newRow("page up goes to the first")
+            << QString() << QList<int>{Qt::Key_PageUp} << QStringLiteral("Tab 1");
     }
 
     void enterActivatesTheChosenTab() {
         QFETCH(QString, typed);
         QFETCH(QList<int>, keys);
         QFETCH(QString, activated);
-        makeTabs({"Tab 1", "Tab 2", "Tab 3", "会議資料", "資料室", "議事録"}, 2);
+        makeTabs({QStringLiteral("Tab 1"), QStringLiteral("Tab 2"), QStringLiteral("Tab 3"),
+                  QStringLiteral("会議資料"), QStringLiteral("資料室"), QStringLiteral("議事録")},
+                 2);
         const TabList tabs = layout().state()->tabs;
         key(kFind);
         QVERIFY(finder());
@@ -275,8 +307,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("downs");
         QTest::newRow("at once") << QString() << 0;
-        QTest::newRow("after typing and moving") << "Tab" << 2;
-        QTest::newRow("filtered to nothing") << "zzz" << 1;
+        QTest::newRow("after typing and moving") << QStringLiteral("Tab") << 2;
+        QTest::newRow("filtered to nothing") << QStringLiteral("zzz") << 1;
     }
 
     void escapeChangesNothing() {
@@ -327,7 +359,8 @@ private slots:
 
     // A word being composed by an input method filters nothing until it is committed.
     void onlyCommittedTextFilters() {
-        makeTabs({"会議資料", "資料室", "Tab 3"}, 2);
+        makeTabs({QStringLiteral("会議資料"), QStringLiteral("資料室"), QStringLiteral("Tab 3")},
+                 2);
         key(kFind);
         QInputMethodEvent composing(QStringLiteral("しりょう"), {});
         QApplication::sendEvent(field(), &composing);
@@ -339,7 +372,8 @@ private slots:
         committed.setCommitString(QStringLiteral("資料"));
         QApplication::sendEvent(field(), &committed);
         TestSupport::settle();
-        QCOMPARE(shownTitles(*list()->model()), (QStringList{"会議資料", "資料室"}));
+        QCOMPARE(shownTitles(*list()->model()),
+                 (QStringList{QStringLiteral("会議資料"), QStringLiteral("資料室")}));
         QCOMPARE(field()->accessibleDescription(), TabStripTexts::matchCount(2, 3));
     }
 
@@ -373,7 +407,8 @@ private slots:
         QFETCH(bool, shown);
         page().resize(width, 700);
         makeTabs(numbered(count), count - 1);
-        auto* button = center().tabStrip()->findChild<QToolButton*>("tabStripFindButton");
+        auto* button =
+            center().tabStrip()->findChild<QToolButton*>(QStringLiteral("tabStripFindButton"));
         QVERIFY(button);
         QCOMPARE(button->isVisible(), shown);
         QCOMPARE(button->toolTip(), TabStripTexts::findTab());
@@ -383,7 +418,7 @@ private slots:
         // The chips stop before the button.
         const QRect strip = center().tabStrip()->rect();
         QVERIFY(strip.contains(button->geometry()));
-        auto* row = center().tabStrip()->findChild<QWidget*>("tabStripViewport");
+        auto* row = center().tabStrip()->findChild<QWidget*>(QStringLiteral("tabStripViewport"));
         QVERIFY(row->geometry().right() < button->x());
         QTest::mouseClick(button, Qt::LeftButton);
         TestSupport::settle();

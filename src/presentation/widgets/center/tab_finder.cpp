@@ -34,7 +34,11 @@ int listHeight(const QWidget* window) {
 TabFinder::TabFinder(QWidget* context) : QObject(context), context_(context) {}
 
 MaterialDialog* TabFinder::dialog() const {
-    return dialog_ && dialog_->isOpen() ? dialog_.data() : nullptr;
+    MaterialDialog* shown = dialog_.data();
+    if (shown == nullptr || !shown->isOpen()) {
+        return nullptr;
+    }
+    return shown;
 }
 
 void TabFinder::open(const TabList& tabs, const QString& activeTabId) {
