@@ -12,7 +12,6 @@ constexpr int kPadding = 12;
 constexpr int kMarkSize = 20;
 constexpr int kMarkGap = 12;
 constexpr int kRadius = 8;
-constexpr double kChosenOpacity = 0.12;
 constexpr double kHoverOpacity = 0.08;
 
 }  // namespace
@@ -24,15 +23,13 @@ void TabFinderDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect row = option.rect;
-    // The chosen row (what Enter activates) and the row under the pointer, as menu entries show
-    // them.
-    if (option.state & QStyle::State_Selected) {
+    // The chosen row (what Enter activates) stands out as a selected list item does; the row
+    // under the pointer gets the lighter hover layer of a menu entry.
+    const bool chosen = (option.state & QStyle::State_Selected) != 0;
+    if (chosen || (option.state & QStyle::State_MouseOver) != 0) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(Theme::color(ColorRole::onSurface, kChosenOpacity));
-        painter->drawRoundedRect(row, kRadius, kRadius);
-    } else if (option.state & QStyle::State_MouseOver) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(Theme::color(ColorRole::onSurface, kHoverOpacity));
+        painter->setBrush(chosen ? Theme::color(ColorRole::secondaryContainer)
+                                 : Theme::color(ColorRole::onSurface, kHoverOpacity));
         painter->drawRoundedRect(row, kRadius, kRadius);
     }
     const bool active = index.data(TabFinderModel::ActiveRole).toBool();
@@ -45,7 +42,10 @@ void TabFinderDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect text(textLeft, row.top(), std::max(0, row.right() - kPadding - textLeft),
                      row.height());
     painter->setFont(Theme::bodyMedium());
-    painter->setPen(Theme::color(active ? ColorRole::primary : ColorRole::onSurface));
+    const ColorRole ink = active   ? ColorRole::primary
+                          : chosen ? ColorRole::onSecondaryContainer
+                                   : ColorRole::onSurface;
+    painter->setPen(Theme::color(ink));
     const QString title = index.data(Qt::DisplayRole).toString();
     painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                       painter->fontMetrics().elidedText(title, Qt::ElideRight, text.width()));
