@@ -138,14 +138,17 @@ class OrcaSpeechTest(SpeechTest):
             self.press("ctrl+shift+a")
             s.find("dialog", TAB_LIST)
             self.heard("Ctrl+Shift+A", TAB_LIST, FIND_TAB, MATCH_COUNT.format(3, 3))
-        with self.subTest("a filter says how many tabs it keeps"):
+        with self.subTest("a filter says how many tabs it keeps, and the tab chosen"):
             self.orca.settle()
             self.orca.mark()
             s.type_text("2")
-            self.heard("typing 2", MATCH_COUNT.format(1, 3))
-        with self.subTest("the chosen tab in the list"):
-            self.press("Tab")
-            self.heard("Tab into the list", "Tab 2")
+            self.heard("typing 2", MATCH_COUNT.format(1, 3), "Tab 2")
+        with self.subTest("erased, every tab again with the active one chosen"):
+            self.press("BackSpace")
+            self.heard("BackSpace", MATCH_COUNT.format(3, 3), "Tab 3")
+        with self.subTest("the arrows in the field say the tab they choose"):
+            self.press("Up")
+            self.heard("Up", "Tab 2")
         # Enter activates it; the list goes.
         self.press("Return")
         self.wait(lambda: not s.find_all("dialog"), "the list to go")
