@@ -189,7 +189,14 @@ QListView* tabListView(ShownCenterArea& shown) {
 
 // From the request to the list drawn: the dialog and its parts made, the model over every tab,
 // the active tab chosen in the middle of the list, the window below disabled, the first paint.
-void BM_TabListOpen(benchmark::State& state) {
+void tabListOpen(benchmark::State& state, bool accessible) {
+    std::optional<AccessibilityOn> accessibility;
+    if (accessible) {
+        accessibility.emplace(state);
+        if (!accessibility->isActive()) {
+            return;
+        }
+    }
     ShownCenterArea shown(static_cast<int>(state.range(0)));
     makeRoomForTheList(shown);
     int paints = 0;
@@ -205,7 +212,16 @@ void BM_TabListOpen(benchmark::State& state) {
     }
     state.counters["listPaints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
+
+void BM_TabListOpen(benchmark::State& state) {
+    tabListOpen(state, false);
+}
 BENCHMARK(BM_TabListOpen)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TabListOpenAccessible(benchmark::State& state) {
+    tabListOpen(state, true);
+}
+BENCHMARK(BM_TabListOpenAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void sendKey(QWidget* widget, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -217,7 +233,14 @@ void sendKey(QWidget* widget, Qt::Key key, const QString& text) {
 // One keystroke in the open list's field, through the field's own key handling, and the
 // repaint that follows. Typed: the first character over every tab ("7" keeps about a third of
 // 10,000 "Tab n"). Erased: Backspace from there back to every tab, the widest change.
-void tabListKeystroke(benchmark::State& state, bool erase) {
+void tabListKeystroke(benchmark::State& state, bool erase, bool accessible) {
+    std::optional<AccessibilityOn> accessibility;
+    if (accessible) {
+        accessibility.emplace(state);
+        if (!accessibility->isActive()) {
+            return;
+        }
+    }
     ShownCenterArea shown(static_cast<int>(state.range(0)));
     makeRoomForTheList(shown);
     shown.area->findTab();
@@ -249,14 +272,24 @@ void tabListKeystroke(benchmark::State& state, bool erase) {
 }
 
 void BM_TabListKeystrokeTyped(benchmark::State& state) {
-    tabListKeystroke(state, false);
+    tabListKeystroke(state, false, false);
 }
 BENCHMARK(BM_TabListKeystrokeTyped)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_TabListKeystrokeErased(benchmark::State& state) {
-    tabListKeystroke(state, true);
+    tabListKeystroke(state, true, false);
 }
 BENCHMARK(BM_TabListKeystrokeErased)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TabListKeystrokeTypedAccessible(benchmark::State& state) {
+    tabListKeystroke(state, false, true);
+}
+BENCHMARK(BM_TabListKeystrokeTypedAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TabListKeystrokeErasedAccessible(benchmark::State& state) {
+    tabListKeystroke(state, true, true);
+}
+BENCHMARK(BM_TabListKeystrokeErasedAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
