@@ -53,8 +53,17 @@ void TabFinder::open(const TabList& tabs, const QString& activeTabId) {
 
     model_ = new TabFinderModel(dialog);
     model_->setTabs(tabs, activeTabId);
+    addField(*dialog);
+    addCount(*dialog);
+    addList(*dialog);
+    showActive();
+    showCount(false);
+    field_->setFocus(Qt::OtherFocusReason);
+    dialog->open();
+}
 
-    field_ = new QLineEdit(dialog->card());
+void TabFinder::addField(MaterialDialog& dialog) {
+    field_ = new QLineEdit(dialog.card());
     field_->setObjectName(QStringLiteral("tabFinderField"));
     field_->setPlaceholderText(TabStripTexts::findTab());
     field_->setAccessibleName(TabStripTexts::findTab());
@@ -67,17 +76,21 @@ void TabFinder::open(const TabList& tabs, const QString& activeTabId) {
     for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown}) {
         WidgetKeys::add(*field_, key, [this, key]() { step(key); });
     }
-    dialog->contentLayout()->addWidget(field_);
+    dialog.contentLayout()->addWidget(field_);
+}
 
-    // The dialog's message, so a screen reader says it as the list opens; said again whenever a
-    // filter changes it.
-    count_ = new QLabel(dialog->card());
+// The dialog's message, so a screen reader says it as the list opens; said again whenever a
+// filter changes it.
+void TabFinder::addCount(MaterialDialog& dialog) {
+    count_ = new QLabel(dialog.card());
     count_->setObjectName(QStringLiteral("dialogMessage"));
     count_->setFont(Theme::bodySmall());
-    dialog->contentLayout()->addWidget(count_);
-    announcer_ = new AccessibleAnnouncer(dialog->card());
+    dialog.contentLayout()->addWidget(count_);
+    announcer_ = new AccessibleAnnouncer(dialog.card());
+}
 
-    list_ = new QListView(dialog->card());
+void TabFinder::addList(MaterialDialog& dialog) {
+    list_ = new QListView(dialog.card());
     list_->setObjectName(QStringLiteral("tabFinderList"));
     list_->setAccessibleName(TabStripTexts::tabList());
     list_->setUniformItemSizes(true);
@@ -94,12 +107,7 @@ void TabFinder::open(const TabList& tabs, const QString& activeTabId) {
     // The list's own Enter and a click on a row both choose; a row chosen once ends the list.
     connect(list_, &QListView::activated, this, &TabFinder::choose);
     connect(list_, &QListView::clicked, this, &TabFinder::choose);
-    dialog->contentLayout()->addWidget(list_);
-
-    showActive();
-    showCount(false);
-    field_->setFocus(Qt::OtherFocusReason);
-    dialog->open();
+    dialog.contentLayout()->addWidget(list_);
 }
 
 void TabFinder::filter(const QString& text) {

@@ -38,8 +38,12 @@ signals:
     void selectRequested(const QString& id);
 
 private:
+    // The dialog's parts, top to bottom.
+    void addField(MaterialDialog& dialog);
+    void addCount(MaterialDialog& dialog);
+    void addList(MaterialDialog& dialog);
     void filter(const QString& text);
-    // Moves the chosen row by `rows`, or to an end, as the list's own keys would.
+    // Moves the chosen row one up or down, or a page, as the list's own keys would.
     void step(int key);
     // Chooses the active tab and puts it in the middle of the list.
     void showActive();
