@@ -1,5 +1,6 @@
 // Adding a tab and the rebuild of the center area that follows, with few and with many tabs;
 // one step of a chip dragged along the strip.
+// opening the tab list and one keystroke in its field.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //
 // The *Accessible benchmarks need accessibility really active, which only a bridge on a live
@@ -12,6 +13,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <memory>
@@ -20,9 +24,11 @@
 #include "application/providers/layout_provider.h"
 #include "application/providers/provider_scope.h"
 #include "presentation/accessibility/install_accessibility.h"
+#include "presentation/kit/material_dialog.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/center_area.h"
 #include "presentation/widgets/center/tab_chip.h"
+#include "presentation/widgets/center/tab_finder.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_accessibility.h"
 #include "presentation/widgets/center/tab_strip_p.h"
@@ -189,6 +195,140 @@ void BM_ChipDragStep(benchmark::State& state) {
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_ChipDragStep)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Counts the paints of a widget, so a figure shows that what it timed was drawn.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QObject* parent) : QObject(parent) {}
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+void endTabList(ShownCenterArea& shown) {
+    if (MaterialDialog* dialog = shown.area->tabFinder()->dialog()) {
+        dialog->reject();
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Tall enough for the list's full eight rows.
+void makeRoomForTheList(ShownCenterArea& shown) {
+    shown.window.resize(1200, 800);
+    QCoreApplication::processEvents();
+}
+
+QListView* tabListView(ShownCenterArea& shown) {
+    return shown.area->tabFinder()->dialog()->findChild<QListView*>();
+}
+
+// From the request to the list drawn: the dialog and its parts made, the model over every tab,
+// the active tab chosen in the middle of the list, the window below disabled, the first paint.
+void tabListOpen(benchmark::State& state, bool accessible) {
+    std::optional<AccessibilityOn> accessibility;
+    if (accessible) {
+        accessibility.emplace(state);
+        if (!accessibility->isActive()) {
+            return;
+        }
+    }
+    ShownCenterArea shown(static_cast<int>(state.range(0)));
+    makeRoomForTheList(shown);
+    int paints = 0;
+    for (auto _ : state) {
+        shown.area->findTab();
+        auto* counter = new PaintCounter(tabListView(shown));
+        tabListView(shown)->viewport()->installEventFilter(counter);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        paints += counter->paints;
+        endTabList(shown);
+        state.ResumeTiming();
+    }
+    state.counters["listPaints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+}
+
+void BM_TabListOpen(benchmark::State& state) {
+    tabListOpen(state, false);
+}
+BENCHMARK(BM_TabListOpen)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TabListOpenAccessible(benchmark::State& state) {
+    tabListOpen(state, true);
+}
+BENCHMARK(BM_TabListOpenAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void sendKey(QWidget* widget, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+// One keystroke in the open list's field, through the field's own key handling, and the
+// repaint that follows. Typed: the first character over every tab ("7" keeps about a third of
+// 10,000 "Tab n"). Erased: Backspace from there back to every tab, the widest change.
+void tabListKeystroke(benchmark::State& state, bool erase, bool accessible) {
+    std::optional<AccessibilityOn> accessibility;
+    if (accessible) {
+        accessibility.emplace(state);
+        if (!accessibility->isActive()) {
+            return;
+        }
+    }
+    ShownCenterArea shown(static_cast<int>(state.range(0)));
+    makeRoomForTheList(shown);
+    shown.area->findTab();
+    QCoreApplication::processEvents();
+    QListView* list = tabListView(shown);
+    auto* field = shown.area->tabFinder()->dialog()->findChild<QLineEdit*>();
+    auto* counter = new PaintCounter(list);
+    list->viewport()->installEventFilter(counter);
+    int paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->setText(erase ? QStringLiteral("7") : QString());
+        QCoreApplication::processEvents();
+        counter->paints = 0;
+        state.ResumeTiming();
+        if (erase) {
+            sendKey(field, Qt::Key_Backspace, QString());
+        } else {
+            sendKey(field, Qt::Key_7, QStringLiteral("7"));
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        paints += counter->paints;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = list->model()->rowCount();
+    state.counters["listPaints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+    endTabList(shown);
+}
+
+void BM_TabListKeystrokeTyped(benchmark::State& state) {
+    tabListKeystroke(state, false, false);
+}
+BENCHMARK(BM_TabListKeystrokeTyped)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TabListKeystrokeErased(benchmark::State& state) {
+    tabListKeystroke(state, true, false);
+}
+BENCHMARK(BM_TabListKeystrokeErased)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TabListKeystrokeTypedAccessible(benchmark::State& state) {
+    tabListKeystroke(state, false, true);
+}
+BENCHMARK(BM_TabListKeystrokeTypedAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TabListKeystrokeErasedAccessible(benchmark::State& state) {
+    tabListKeystroke(state, true, true);
+}
+BENCHMARK(BM_TabListKeystrokeErasedAccessible)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

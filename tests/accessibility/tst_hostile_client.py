@@ -52,6 +52,8 @@ HANDLE = re.compile(r"^サイドバーの幅")
 GRID = "グリッドワークスペース"
 CLOSE_QUESTION = "タブを閉じますか？"
 RENAME_DIALOG = "タブ名を変更"
+TAB_LIST = "タブ一覧"
+FIND_TAB = "タブを検索"
 
 
 class Hang(AssertionError):
@@ -604,6 +606,46 @@ class HostileClientTest(SessionTest):
                   "the inline editor to end")
         self.close_cleanly()
 
+    # ---- the tab list
+
+    def test_the_tab_list_takes_hostile_requests(self):
+        """The list of every tab: requests out of range on the list, its rows and its field,
+        hostile edits that filter it, rows kept past the filter that dropped them and the whole
+        list kept past its end."""
+        self.rich_window()
+        active = [t for t in self.bus.find("page tab")
+                  if STATE_BITS["selected"] in (self.bus.states(t) or set())]
+        self.key("ctrl+shift+a")
+        dialog = self.one("dialog", TAB_LIST)
+        listing = self.one("list", TAB_LIST, dialog)
+        rows = self.wait(lambda: self.bus.children(listing), "the tabs listed")
+        self.assertEqual(len(rows), len(self.bus.find("page tab")))
+        self.assertEqual({self.bus.role(r) for r in rows}, {"list item"})
+        parts = self.bus.walk(dialog)
+        before = self.snapshot(parts)
+        self.probe_everything(parts)
+        self.assertUnchanged(before, self.snapshot(self.bus.walk(dialog)),
+                             "requests out of range on the tab list")
+
+        # Edits no keyboard could make filter the list down to nothing; the rows it showed
+        # answer nothing afterwards.
+        self.hostile_edits(self.one("text", FIND_TAB, dialog))
+        self.wait(lambda: not self.bus.children(listing), "the list filtered to nothing")
+        for path in rows:
+            self.assertIsNone(self.bus.describe(path), f"the row at {path} still answers")
+            self.stale_calls(path)
+        self.probe_table(listing)
+        self.key("Escape")
+        self.wait(lambda: not self.bus.find("dialog"), "the tab list to end")
+        # Nothing was chosen: the same tab is active.
+        self.assertEqual([t for t in self.bus.find("page tab")
+                          if STATE_BITS["selected"] in (self.bus.states(t) or set())], active)
+        before = self.snapshot()
+        for path in parts:
+            self.stale_calls(path)
+        self.assertUnchanged(before, self.snapshot(), "requests on the tab list that ended")
+        self.close_cleanly()
+
     # ---- references kept past their objects
 
     def stale_calls(self, path):
@@ -792,6 +834,7 @@ class HostileClientTest(SessionTest):
         self.rich_window()
         self.check_modal(lambda: self.key("ctrl+w"), CLOSE_QUESTION)
         self.check_modal(lambda: self.key("F2"), RENAME_DIALOG)
+        self.check_modal(lambda: self.key("ctrl+shift+a"), TAB_LIST)
         # With the dialog gone, each control follows its own rule again.
         tabs = len(self.bus.find("page tab"))
         self.press(NEW_TAB)

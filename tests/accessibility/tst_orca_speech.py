@@ -34,6 +34,9 @@ ADD_MENU = ["開いている項目", "管理ルート", "フォルダ履歴", "�
 ADD_PANEL = "追加"
 TAB_COUNT = "タブ {} 個"
 TAB_PLACE = "{}, {} / {}"
+TAB_LIST = "タブ一覧"
+FIND_TAB = "タブを検索"
+MATCH_COUNT = "{} / {} 件"
 
 
 def _shows(node):
@@ -137,6 +140,33 @@ class OrcaSpeechTest(SpeechTest):
             self.heard("F2", RENAME_TITLE, RENAME_FIELD, title)
         self.press("Escape")
         self.wait(lambda: not s.find_all("dialog"), "the dialog to go")
+
+    # ---- the tab list
+
+    def test_tab_list_says_how_many_tabs_it_shows(self):
+        s = self.s
+        s.key("ctrl+t", "ctrl+t")
+        self.wait(lambda: len(self.page_tabs()) == 3, "three tabs")
+        with self.subTest("the list opens with every tab"):
+            self.press("ctrl+shift+a")
+            s.find("dialog", TAB_LIST)
+            self.heard("Ctrl+Shift+A", TAB_LIST, FIND_TAB, MATCH_COUNT.format(3, 3))
+        with self.subTest("a filter says how many tabs it keeps, and the tab chosen"):
+            self.orca.settle()
+            self.orca.mark()
+            s.type_text("2")
+            self.heard("typing 2", MATCH_COUNT.format(1, 3), "Tab 2")
+        with self.subTest("erased, every tab again with the active one chosen"):
+            self.press("BackSpace")
+            self.heard("BackSpace", MATCH_COUNT.format(3, 3), "Tab 3")
+        with self.subTest("the arrows in the field say the tab they choose"):
+            self.press("Up")
+            self.heard("Up", "Tab 2")
+        # Enter activates it; the list goes.
+        self.press("Return")
+        self.wait(lambda: not s.find_all("dialog"), "the list to go")
+        self.wait(lambda: [t.name for t in self.page_tabs() if "selected" in t.states] == ["Tab 2"],
+                  "Tab 2 active")
 
     # ---- the grid
 

@@ -10,7 +10,9 @@ inline title editor:
 - the Enter that ends a composition commits it and does nothing else: the dialog stays open,
   the editor keeps editing;
 - the Escape that cancels a composition cancels only the composition;
-- a press on an answer, or anywhere outside the editor, keeps what was being composed.
+- a press on an answer, or anywhere outside the editor, keeps what was being composed;
+- the tab list filters on committed text only: a composition filters nothing, and the Enter
+  that commits it filters without activating the match.
 
 usage: tst_japanese_input.py <application binary> [IBusJapaneseInput | Fcitx5JapaneseInput]
                              [unittest options]
@@ -34,6 +36,8 @@ CHANGE = "変更"
 OPEN_LEFT = "左サイドバーを開く"
 TITLE_EDITOR = "タイトル（空で自動名に戻す）"
 GRID = "グリッドワークスペース"
+TAB_LIST = "タブ一覧"
+FIND_TAB = "タブを検索"
 
 # Long enough for the input method to answer a key over its bus and for the window to act on
 # the answer; used only where the test shows that something did NOT happen.
@@ -168,6 +172,68 @@ class JapaneseInputCases:
         s.click(s.find("push button", CHANGE, under=dialog))
         self.wait(lambda: not self.dialogs(), "the dialog answered")
         self.wait(lambda: self.selected_tabs() == ["へんこう"], "the tab renamed")
+
+    # ---- the tab list
+
+    def listed_count(self):
+        """The tab list's count line, "shown / total 件", as numbers."""
+        label = next(n for n in self.s.find_all("label") if n.name.endswith(" 件"))
+        shown, total = label.name[:-2].split(" / ")
+        return int(shown), int(total)
+
+    def hiragana_on(self, field):
+        """Turns hiragana on unless it already is: the input method may keep its mode from the
+        last field."""
+        before = self.text(field)
+        self.s.type_text("q")
+        self.let_input_method_answer()
+        if self.text(field) == before + "q":
+            self.s.key("BackSpace")
+            self.wait(lambda: self.text(field) == before, "the Latin key taken back")
+            self.s.key(self.input_method.HIRAGANA_KEYS)
+        else:
+            self.s.key("Escape")
+            self.let_input_method_answer()
+            self.assertEqual(self.text(field), before, "the cancelled composition was committed")
+
+    def test_the_tab_list_filters_on_committed_text_only(self):
+        s = self.s
+        s.key("ctrl+t", "ctrl+t", "ctrl+shift+Tab", "ctrl+shift+Tab")
+        self.wait(lambda: self.selected_tabs() == ["Tab 1"], "Tab 1 active")
+        # Tab 1 gets a Japanese title, typed as a user types it; then Tab 2 is made active.
+        _, field = self.open_rename_dialog()
+        self.turn_on_hiragana(field)
+        s.key("ctrl+a")
+        self.compose(field, "nihongo")
+        s.key("Return")
+        self.wait(lambda: self.text(field) == "にほんご", "the title composed")
+        s.key("Return")
+        self.wait(lambda: self.selected_tabs() == ["にほんご"], "Tab 1 renamed")
+        s.key("ctrl+Tab")
+        self.wait(lambda: self.selected_tabs() == ["Tab 2"], "Tab 2 active")
+
+        s.key("ctrl+shift+a")
+        dialog = s.find("dialog", TAB_LIST)
+        field = s.find("text", FIND_TAB, under=dialog)
+        self.wait(lambda: "focused" in field.states, "the tab list's field focused")
+        self.hiragana_on(field)
+        self.wait(lambda: self.listed_count() == (3, 3), "every tab listed")
+
+        self.compose(field, "nihon")
+        self.assertEqual(self.listed_count(), (3, 3), "a composition filtered the list")
+
+        # The Enter that commits filters, and chooses the match without activating it.
+        s.key("Return")
+        self.wait(lambda: self.text(field) == "にほん", "the composition committed")
+        self.wait(lambda: self.listed_count() == (1, 3), "the committed text filtering the list")
+        self.let_input_method_answer()
+        self.assertEqual(self.dialogs(), [TAB_LIST], "the Enter that committed ended the list")
+        self.assertEqual(self.selected_tabs(), ["Tab 2"], "the Enter that committed chose a tab")
+
+        # The next Enter is the list's: the match becomes active.
+        s.key("Return")
+        self.wait(lambda: not self.dialogs(), "the list ended")
+        self.wait(lambda: self.selected_tabs() == ["にほんご"], "the matching tab active")
 
     # ---- the inline panel editor
 

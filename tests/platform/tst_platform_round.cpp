@@ -1,9 +1,11 @@
-// A start, a dialog round, a card removed and brought back, and a close of the real window on the
-// platform the environment names (offscreen, xcb under Xvfb, wayland under a headless Weston), as
-// a user would do them.
+// A start, a dialog round, a card removed and brought back, a round through the tab list and a
+// close of the real window on the platform the environment names (offscreen, xcb under Xvfb,
+// wayland under a headless Weston), as a user would do them.
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -113,11 +115,11 @@ private slots:
         QVERIFY(add);
         QTest::mouseClick(add, Qt::LeftButton);
         TestSupport::settle();
-        const auto& items = scope_->read(workspaceControllerProvider).state()->items;
+        const auto& items = window_->workspace().state()->items;
         QCOMPARE(items->size(), size_t{1});
         const DockedItemPtr card = items->front();
 
-        QWidget* grid = FileManagerPageParts(page()).centerArea()->workspaceView();
+        QWidget* grid = &window_->grid();
         grid->setFocus(Qt::TabFocusReason);
         if (shortcutsReachWindow_) {
             QCOMPARE(QApplication::focusWidget(), grid);
@@ -129,11 +131,47 @@ private slots:
             remove->trigger();
             TestSupport::settle();
         }
-        QVERIFY(scope_->read(workspaceControllerProvider).state()->items->empty());
+        QVERIFY(window_->workspace().state()->items->empty());
 
         shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-        QCOMPARE(scope_->read(workspaceControllerProvider).state()->items->size(), size_t{1});
-        QCOMPARE(scope_->read(workspaceControllerProvider).state()->items->front(), card);
+        QCOMPARE(window_->workspace().state()->items->size(), size_t{1});
+        QCOMPARE(window_->workspace().state()->items->front(), card);
+    }
+
+    // The tab list opens inside the window as the dialogs do, takes the typing and the keys,
+    // and hands the keyboard back; Enter activates the match, Escape changes nothing.
+    void tabListRound_data() {
+        QTest::addColumn<Qt::Key>("answer");
+        QTest::addColumn<QString>("activeAfter");
+        QTest::newRow("enter activates the match") << Qt::Key_Return << QStringLiteral("Tab 1");
+        QTest::newRow("escape changes nothing") << Qt::Key_Escape << QStringLiteral("Tab 3");
+    }
+
+    void tabListRound() {
+        QFETCH(Qt::Key, answer);
+        QFETCH(QString, activeAfter);
+        shortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+        shortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+        QCOMPARE(activeTitle(), QStringLiteral("Tab 3"));
+
+        shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+        MaterialDialog* dialog = TestSupport::openDialog();
+        QVERIFY2(dialog, "Ctrl+Shift+A opened no tab list");
+        QVERIFY(!dialog->isWindow());
+        QCOMPARE(dialog->window(), &page());
+        QCOMPARE(visibleTopLevels(), 1);
+        QVERIFY2(dialog->isAncestorOf(page().focusWidget()),
+                 "the keyboard focus is not inside the tab list");
+        if (shortcutsReachWindow_) {
+            key(Qt::Key_1);
+            key(answer);
+        } else {
+            answerTabListByPointer(*dialog, answer);
+        }
+        QVERIFY(!TestSupport::openDialog());
+        QCOMPARE(activeTitle(), activeAfter);
+        shortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+        QCOMPARE(tabCount(), 4);
     }
 
     void closeWindow() {
@@ -144,6 +182,34 @@ private slots:
 
 private:
     FileManagerPage& page() const { return window_->page(); }
+
+    // Without a seat (a headless Weston) a key into a text field crashes Qt's Wayland input
+    // context, which asks for the seat's text input; the text goes in as a commit would put it,
+    // and the pointer answers: a click on the chosen row, or on the scrim.
+    static void answerTabListByPointer(MaterialDialog& dialog, Qt::Key answer) {
+        auto* field = dialog.findChild<QLineEdit*>();
+        auto* list = dialog.findChild<QListView*>();
+        QVERIFY(field && list);
+        field->insert(QStringLiteral("1"));
+        TestSupport::settle();
+        if (answer == Qt::Key_Return) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->currentIndex()).center());
+        } else {
+            QTest::mouseClick(&dialog, Qt::LeftButton, {}, QPoint(2, 2));
+        }
+        TestSupport::settle();
+    }
+
+    QString activeTitle() const {
+        const LayoutStatePtr state = window_->layout().state();
+        for (const TabModelPtr& tab : *state->tabs) {
+            if (tab->id == state->activeTabId) {
+                return tab->title;
+            }
+        }
+        return {};
+    }
 
     int tabCount() const { return static_cast<int>(window_->layout().state()->tabs->size()); }
 

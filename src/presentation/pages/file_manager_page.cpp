@@ -30,6 +30,7 @@ constexpr int kTopBarStartPadding = 16;
 constexpr int kTopBarEndPadding = 8;
 constexpr int kTopBarButtonSpacing = 4;
 
+// A text field that has the keyboard keeps the window's keys that would take it away.
 class TopBar : public QWidget {
 public:
     explicit TopBar(QWidget* parent) : QWidget(parent) {
@@ -125,6 +126,12 @@ void FileManagerPage::createCommands() {
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                [strip]() { strip().activatePrevious(); });
     createTabJumps();
+    addCommand(TabStripTexts::findTab(), {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+               [this]() {
+                   if (!HistoryCommands::keysBelongElsewhere()) {
+                       centerArea_->findTab();
+                   }
+               });
 
     // The history's commands act on the areas, which the body makes after the actions.
     undo_ = addCommand(PageTexts::undo(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},

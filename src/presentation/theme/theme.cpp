@@ -309,6 +309,7 @@ QLineEdit#titleEditor:focus { border: 2px solid %primary; padding: 0 7px; }
 QFrame#dialogCard { background: %surfaceContainerHigh; border-radius: 28px; }
 QLabel#dialogTitle { color: %onSurface; }
 QLabel#dialogMessage { color: %onSurfaceVariant; }
+QListView#tabFinderList { background: transparent; border: none; }
 QScrollBar:horizontal { height: 6px; background: transparent; }
 QScrollBar:vertical { width: 6px; background: transparent; }
 QScrollBar::handle { background: %outlineVariant; border-radius: 3px; }

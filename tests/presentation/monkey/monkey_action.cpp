@@ -41,6 +41,7 @@ constexpr std::array kKinds = {
     KindInfo{Kind::historyKey, "historyKey", 8},
     KindInfo{Kind::typeLatin, "typeLatin", 4},
     KindInfo{Kind::typeJapanese, "typeJapanese", 3},
+    KindInfo{Kind::tabList, "tabList", 2},
     KindInfo{Kind::resize, "resize", 3},
     KindInfo{Kind::clickAnywhere, "clickAnywhere", 4},
     KindInfo{Kind::rightPressAnywhere, "rightPressAnywhere", 1},

@@ -38,6 +38,7 @@ struct MonkeyAction {
         historyKey,
         typeLatin,
         typeJapanese,
+        tabList,
         resize,
         clickAnywhere,
         rightPressAnywhere,

@@ -408,6 +408,9 @@ void WindowDriver::perform(const MonkeyAction& action) {
         case Kind::typeJapanese:
             doType(action);
             break;
+        case Kind::tabList:
+            doTabList(action);
+            break;
         case Kind::resize:
             doResize(action);
             break;
@@ -695,6 +698,36 @@ void WindowDriver::doType(const MonkeyAction& action) {
         // Asked again for each key: the one before may have closed the window that had it.
         QWindow* target = QGuiApplication::focusWindow();
         QTest::keyClick(target ? target : handle(), c.toLatin1());
+    }
+}
+
+// Opens the tab list by its key or, when it shows, by the strip's button; types a word, moves
+// the chosen row, and ends the list with Enter or Escape or leaves it open for the next steps.
+void WindowDriver::doTabList(const MonkeyAction& action) {
+    auto* button = tabStrip().findChild<QToolButton*>(QStringLiteral("tabStripFindButton"));
+    const std::optional<QPoint> at =
+        (action.a & 1U) != 0 ? visiblePoint(button) : std::optional<QPoint>();
+    if (at) {
+        QTest::mouseClick(handle(), Qt::LeftButton, {}, *at);
+    } else {
+        pressKey(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    settle();
+    const Kind typing = (action.b & 1U) != 0 ? Kind::typeJapanese : Kind::typeLatin;
+    doType(MonkeyAction{typing, action.b >> 1U, 0, 0});
+    settle();
+    for (quint32 i = 0; i < action.c % 4; ++i) {
+        pressKey((action.c & 4U) != 0 ? Qt::Key_Up : Qt::Key_Down);
+    }
+    switch ((action.c >> 3U) % 3) {
+        case 0:
+            pressKey(Qt::Key_Return);
+            break;
+        case 1:
+            pressKey(Qt::Key_Escape);
+            break;
+        default:
+            break;
     }
 }
 

@@ -84,6 +84,7 @@ private:
     void doKey(quint32 which);
     void doHistoryKey(quint32 which);
     void doType(const MonkeyAction& action);
+    void doTabList(const MonkeyAction& action);
     void doResize(const MonkeyAction& action);
     void doAnywhere(const MonkeyAction& action);
     void answerMenu(const MonkeyAction& action);

@@ -8,6 +8,7 @@
 #include "application/providers/provider_scope.h"
 #include "presentation/kit/color_bar.h"
 #include "presentation/theme/theme.h"
+#include "presentation/widgets/center/tab_finder.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/workspace_save_log.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
@@ -41,6 +42,7 @@ CenterArea::CenterArea(ProviderScope& scope, QWidget* parent)
     : QWidget(parent),
       scope_(scope),
       tabStrip_(new TabStrip(this)),
+      tabFinder_(new TabFinder(this)),
       workspaceView_(createWorkspaceView(scope)) {
     setObjectName(QStringLiteral("centerArea"));
     LayoutController* layout = &scope.watch(layoutControllerProvider, this, [this]() { sync(); });
@@ -53,6 +55,8 @@ CenterArea::CenterArea(ProviderScope& scope, QWidget* parent)
             [layout](const QString& id, qsizetype from, qsizetype to) {
                 moveIfStillThere(*layout, id, from, to);
             });
+    connect(tabStrip_, &TabStrip::findRequested, this, &CenterArea::findTab);
+    connect(tabFinder_, &TabFinder::selectRequested, layout, &LayoutController::setActiveTab);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -67,6 +71,11 @@ CenterArea::CenterArea(ProviderScope& scope, QWidget* parent)
 
 QWidget* CenterArea::createWorkspaceView(ProviderScope& scope) {
     return new GridWorkspaceView(scope, this);
+}
+
+void CenterArea::findTab() {
+    const LayoutStatePtr& state = scope_.read(layoutControllerProvider).state();
+    tabFinder_->open(state->tabs, state->activeTabId);
 }
 
 void CenterArea::sync() {

@@ -5,6 +5,7 @@
 #include "application/state/layout_state.h"
 
 class ProviderScope;
+class TabFinder;
 class TabStrip;
 
 // The middle column of the page: the tab strip, a divider, and the grid workspace below.
@@ -17,6 +18,10 @@ public:
     explicit CenterArea(ProviderScope& scope, QWidget* parent = nullptr);
 
     TabStrip* tabStrip() const { return tabStrip_; }
+    TabFinder* tabFinder() const { return tabFinder_; }
+
+    // Opens the list of every tab over the window, the active one chosen.
+    void findTab();
     QWidget* workspaceView() const { return workspaceView_; }
 
     // The save-workspace hook. Saving is not built yet; the request is only logged.
@@ -28,5 +33,6 @@ private:
 
     ProviderScope& scope_;
     TabStrip* tabStrip_;
+    TabFinder* tabFinder_;
     QWidget* workspaceView_;
 };

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
 #include <climits>
@@ -37,6 +38,10 @@ constexpr int kWheelStep = 48;
 constexpr int kDragScrollZone = 32;
 constexpr int kDragScrollMaxStep = 24;
 constexpr int kDragScrollTickMs = 16;
+// The find button at the row's end.
+constexpr int kFindButtonSize = 32;
+constexpr int kFindIconSize = 20;
+constexpr int kFindButtonGap = 4;
 
 }  // namespace
 
@@ -46,6 +51,7 @@ TabStrip::TabStrip(QWidget* parent)
       row_(Theme::tabLabel()),
       viewport_(new QWidget(this)),
       scrollBar_(new QScrollBar(Qt::Horizontal, this)),
+      findButton_(new QToolButton(this)),
       flows_(new TabFlows(this)),
       taps_(new TabTapGesture(this)),
       chipDrag_(new TabDragGesture(this)),
@@ -78,6 +84,17 @@ TabStrip::TabStrip(QWidget* parent)
             select(tab->id);
         }
     });
+    findButton_->setObjectName(QStringLiteral("tabStripFindButton"));
+    findButton_->setProperty("iconButton", true);
+    findButton_->setIcon(Theme::icon(QStringLiteral("search")));
+    findButton_->setIconSize(QSize(kFindIconSize, kFindIconSize));
+    findButton_->setToolTip(TabStripTexts::findTab());
+    findButton_->setAccessibleName(TabStripTexts::findTab());
+    // The keyboard has the window's key for the list; the strip keeps its one Tab stop.
+    findButton_->setFocusPolicy(Qt::NoFocus);
+    findButton_->setCursor(Qt::PointingHandCursor);
+    findButton_->hide();
+    connect(findButton_, &QToolButton::clicked, this, &TabStrip::findRequested);
     connect(taps_, &TabTapGesture::doubleTapped, flows_, &TabFlows::showRenameDialog);
     connect(flows_, &TabFlows::closeRequested, this, &TabStrip::closeRequested);
     connect(flows_, &TabFlows::renameRequested, this, &TabStrip::renameRequested);
@@ -192,7 +209,19 @@ qsizetype TabStrip::indexOf(const QString& id) const {
     return found == tabs.end() ? -1 : static_cast<qsizetype>(found - tabs.begin());
 }
 
+void TabStrip::placeRow() {
+    const int full = std::max(0, width() - 2 * kInsetX);
+    const bool overflows = row_.contentWidth() > full;
+    const int view = overflows ? std::max(0, full - kFindButtonSize - kFindButtonGap) : full;
+    viewport_->setGeometry(kInsetX, kInsetY, view, std::max(0, height() - 2 * kInsetY));
+    scrollBar_->setGeometry(kInsetX, height() - kScrollBarHeight, view, kScrollBarHeight);
+    findButton_->setGeometry(width() - kInsetX - kFindButtonSize, (height() - kFindButtonSize) / 2,
+                             kFindButtonSize, kFindButtonSize);
+    findButton_->setVisible(overflows);
+}
+
 void TabStrip::updateScrollRange() {
+    placeRow();
     const int view = viewport_->width();
     const qint64 overflow = std::max<qint64>(0, row_.contentWidth() - view);
     scrollBar_->setRange(0, static_cast<int>(std::min<qint64>(overflow, INT_MAX)));
@@ -497,10 +526,6 @@ void TabStrip::focusOutEvent(QFocusEvent* event) {
 }
 
 void TabStrip::resizeEvent(QResizeEvent*) {
-    viewport_->setGeometry(kInsetX, kInsetY, std::max(0, width() - 2 * kInsetX),
-                           std::max(0, height() - 2 * kInsetY));
-    scrollBar_->setGeometry(kInsetX, height() - kScrollBarHeight, viewport_->width(),
-                            kScrollBarHeight);
     {
         const QSignalBlocker blocker(scrollBar_);
         updateScrollRange();

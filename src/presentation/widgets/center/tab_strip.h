@@ -12,6 +12,7 @@
 
 class QScrollBar;
 class QTimer;
+class QToolButton;
 class TabChip;
 class TabDragGesture;
 class TabFlows;
@@ -66,6 +67,8 @@ signals:
     // The tab `id`, at `fromIndex` of the list the strip shows, goes to `toIndex`, counted in
     // that list without it.
     void moveRequested(const QString& id, qsizetype fromIndex, qsizetype toIndex);
+    // The button at the row's end, shown while not every chip fits, asks for the tab list.
+    void findRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -105,6 +108,9 @@ private:
     qsizetype indexOfActive() const;
     void scrollToIndex(qsizetype index);
     void updateScrollRange();
+    // Places the row, its scroll bar and the find button, which takes the row's end only while
+    // the chips do not all fit.
+    void placeRow();
 
     // Every gesture and key goes through here first: a waiting tap is never lost.
     void fireWaitingTap();
@@ -142,6 +148,7 @@ private:
 
     QWidget* viewport_;
     QScrollBar* scrollBar_;
+    QToolButton* findButton_;
     std::vector<TabChip*> visibleChips_;
     std::vector<TabChip*> idleChips_;
 

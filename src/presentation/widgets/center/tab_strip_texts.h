@@ -61,4 +61,19 @@ inline QString saveAndClose() {
     return QStringLiteral("保存して閉じる");
 }
 
+// The tab list: the strip's button and the window's key that open it, its field and what it
+// says of how many tabs it shows.
+inline QString findTab() {
+    return QStringLiteral("タブを検索");
+}
+inline QString tabList() {
+    return QStringLiteral("タブ一覧");
+}
+inline QString currentTab() {
+    return QStringLiteral("現在のタブ");
+}
+inline QString matchCount(qsizetype shown, qsizetype total) {
+    return QStringLiteral("%1 / %2 件").arg(shown).arg(total);
+}
+
 }  // namespace TabStripTexts
