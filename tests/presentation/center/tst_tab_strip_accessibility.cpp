@@ -149,12 +149,16 @@ private slots:
         layout().setActiveTab(tabId(active));
         TestSupport::settle();
         QVERIFY(list());
-        auto* announcer = strip()->findChild<AccessibleAnnouncer*>();
+        const auto findAnnouncer = [this] {
+            return strip()->window()->findChild<AccessibleAnnouncer*>(
+                QStringLiteral("tabStripAnnouncer"));
+        };
+        auto* announcer = findAnnouncer();
         const QString before = announcer ? announcer->accessibleName() : QString();
         strip()->moveActiveTab(step);
         TestSupport::settle();
         QCOMPARE(layout().state()->activeTabId, tabId(said.isEmpty() ? active : active + step));
-        announcer = strip()->findChild<AccessibleAnnouncer*>();
+        announcer = findAnnouncer();
         QCOMPARE(announcer ? announcer->accessibleName() : QString(),
                  said.isEmpty() ? before : said);
     }
