@@ -76,7 +76,8 @@ build_qt() {
     local work=$cache_root/work-$$
     rm -rf "$work"
     mkdir -p "$work/src" "$work/base"
-    trap 'rm -rf "$work"' EXIT
+    # Expanded now: the trap runs after this function's locals are gone.
+    trap "rm -rf '$work'" EXIT
     local started=$SECONDS
     echo "build-windows: building Qt $version for Windows x64 into $prefix (once per machine)"
     (cd "$work/src" && apt-get source -qq "qt6-base=$version" >/dev/null) ||
