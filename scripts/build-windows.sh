@@ -57,6 +57,23 @@ require_free_space() {
 
 # --- Qt for Windows, once per machine -----------------------------------------------------------
 
+# A build works in work-<its process id> beside the prefixes; one that holds no lock (an older
+# script) is known by that folder and waited for as well.
+wait_for_other_qt_builds() {
+    local dir pid
+    for dir in "$1"/work-*; do
+        [ -d "$dir" ] || continue
+        pid=${dir##*/work-}
+        [ "$pid" != "$$" ] || continue
+        if grep -qs build-windows "/proc/$pid/cmdline"; then
+            echo "build-windows: waiting for the build of Qt for Windows that process $pid runs"
+            while grep -qs build-windows "/proc/$pid/cmdline"; do
+                sleep 30
+            done
+        fi
+    done
+}
+
 build_qt() {
     local version prefix
     version=$(qt_for_windows version)
@@ -65,12 +82,23 @@ build_qt() {
         echo "build-windows: Qt for Windows from the cache: $prefix"
         return
     fi
+    local cache_root
+    cache_root=$(dirname "$prefix")
+    mkdir -p "$cache_root"
+    # Clones on one machine share the cache: one builds, the others wait for it, since an
+    # unfinished prefix is another's build in progress, not a broken one to remove.
+    exec 9>"$cache_root/.lock"
+    flock 9
+    wait_for_other_qt_builds "$cache_root"
+    if [ "$(qt_for_windows complete)" = TRUE ]; then
+        echo "build-windows: Qt for Windows from the cache, built meanwhile: $prefix"
+        exec 9>&-
+        return
+    fi
     if [ -e "$prefix" ]; then
         echo "build-windows: the cache at $prefix is incomplete; building it again"
         rm -rf "$prefix"
     fi
-    local cache_root
-    cache_root=$(dirname "$prefix")
     require_free_space "$cache_root" 8
 
     local work=$cache_root/work-$$
@@ -104,6 +132,7 @@ build_qt() {
     echo "built in $((SECONDS - started)) s from qtbase $version" >"$prefix/$(qt_for_windows marker)"
     rm -rf "$work"
     trap - EXIT
+    exec 9>&-
     echo "build-windows: Qt for Windows built in $((SECONDS - started)) s ($(du -sh "$prefix" | cut -f1))"
 }
 
