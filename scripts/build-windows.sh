@@ -152,7 +152,8 @@ make_packages() {
     local packages=build-windows/packages
     rm -rf "$packages"
     require_free_space build-windows 1
-    cpack --preset windows -B "$packages" >/dev/null
+    # CPack reads a relative -B against the build tree, not the working folder.
+    cpack --preset windows -B "$PWD/$packages" >/dev/null
     local zips=("$packages"/*-windows-x64.zip)
     [ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || fail "CPack wrote no zip, or more than one"
     local name
