@@ -11,11 +11,12 @@ steps="${2:-2500}"
 first="${3:-100}"
 
 scripts/setup.sh
+# The sanitizer test preset's options (CMakePresets.json), for a run outside CTest.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-scripts/build.sh build-asan -DFM_WARNINGS_AS_ERRORS=ON -DFM_SANITIZE=ON -DFM_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_BUILD_TYPE=Debug
+cmake --preset sanitizer >/dev/null
+cmake --build --preset sanitizer --parallel "$(nproc)" --target tst_monkey
 
 monkey=build-asan/tests/presentation/monkey/tst_monkey
 started=$(date +%s)

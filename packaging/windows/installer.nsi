@@ -1,7 +1,7 @@
 ; The per-user installer of the Windows build. makensis is given:
 ;   APP_ID, VERSION   the application's reverse-DNS id and version
-;   SOURCE_DIR        the deployed folder (the same files as the zip)
-;   FILES, UNFILES    include files that install and remove exactly those files
+;   FILES, UNFILES    include files that install and remove exactly the files of the install
+;                     (nsis_installer.cmake writes them from its manifest; the zip holds the same)
 ;   ICON, OUT_FILE
 ; /S installs or uninstalls silently. Nothing needs administrator rights: the files go to the
 ; user's own programs folder, the shortcut to the user's Start menu, the uninstall entry to HKCU.

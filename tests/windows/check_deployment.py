@@ -4,8 +4,9 @@
 - the zip, unpacked into an empty folder and started in a new Wine prefix with no WINEPATH (so
   every DLL it needs must be in the zip), maps a window titled "File Manager", takes a real
   Ctrl+T (a new tab appears on the screen), and exits 0 when the window manager closes it;
-- the installer installs silently, puts the program, its Start-menu shortcut and its entry in the
-  list of installed applications in place, and its uninstaller, run silently, leaves none behind.
+- the installer installs silently exactly the files of the zip (and its uninstaller), puts its
+  Start-menu shortcut and its entry in the list of installed applications in place, and its
+  uninstaller, run silently, leaves none behind.
 
 Usage: check_deployment.py <folder-of-the-zip's-name> [--linux-binary PATH] [--dpi N]
   The zip is <folder>.zip and the installer <folder>-setup.exe. With --linux-binary, the time to
@@ -126,7 +127,14 @@ def median_start(argv, env, display, cwd=None, runs=3):
     return sorted(times)[len(times) // 2]
 
 
+def files_under(folder):
+    """Every file below a folder, as paths relative to it."""
+    return {os.path.relpath(os.path.join(d, n), folder)
+            for d, _, names in os.walk(folder) for n in names}
+
+
 def check_zip(folder, work, linux_binary, dpi):
+    """Returns the files of the zip's folder, relative to it."""
     archive = folder + ".zip"
     unpacked = os.path.join(work, "unpacked")
     os.makedirs(unpacked)
@@ -137,6 +145,7 @@ def check_zip(folder, work, linux_binary, dpi):
     if len(programs) != 1:
         raise CheckFailed(f"the zip holds {len(programs)} file-manager-shell.exe")
     program = programs[0]
+    shipped = files_under(os.path.dirname(program))
 
     display = Display()
     try:
@@ -194,6 +203,7 @@ def check_zip(folder, work, linux_binary, dpi):
                 f"(median of 3)")
     finally:
         display.stop()
+    return shipped
 
 
 def registry_has(env, key):
@@ -202,7 +212,7 @@ def registry_has(env, key):
     return done.returncode == 0
 
 
-def check_installer(folder, work):
+def check_installer(folder, work, shipped):
     installer = folder + "-setup.exe"
     display = Display()
     try:
@@ -225,15 +235,20 @@ def check_installer(folder, work):
         program = os.path.join(installed, "file-manager-shell.exe")
         if not os.path.isfile(program):
             raise CheckFailed(f"the installer put no program at {installed}")
-        if not os.path.isfile(os.path.join(installed, "platforms", "qwindows.dll")):
-            raise CheckFailed("the installer left out the platform plugin")
+        # The zip and the installer are made from two stagings of the same install; what one
+        # ships and the other does not is a fault of either.
+        installed_files = files_under(installed) - {"uninstall.exe"}
+        if installed_files != shipped:
+            raise CheckFailed(f"the installer and the zip differ: only installed "
+                              f"{sorted(installed_files - shipped)}, only in the zip "
+                              f"{sorted(shipped - installed_files)}")
         shortcuts = [n for n in os.listdir(start_menu) if n.endswith(".lnk")] \
             if os.path.isdir(start_menu) else []
         if not any("File Manager" in n and "ファイルマネージャー" in n for n in shortcuts):
             raise CheckFailed(f"no Start-menu shortcut with both names: {shortcuts}")
         if not registry_has(env, key):
             raise CheckFailed("no entry in the list of installed applications")
-        log(f"installed silently: {len(os.listdir(installed))} entries, shortcut "
+        log(f"installed silently: the zip's {len(shipped)} files, shortcut "
             f"{shortcuts[0]!r}, uninstall entry present")
 
         subprocess.run(["wine", os.path.join(installed, "uninstall.exe"), "/S"], env=env,
@@ -270,8 +285,8 @@ def main():
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="fm-windows-deploy-")
     try:
-        check_zip(os.path.abspath(args.folder), work, args.linux_binary, args.dpi)
-        check_installer(os.path.abspath(args.folder), work)
+        shipped = check_zip(os.path.abspath(args.folder), work, args.linux_binary, args.dpi)
+        check_installer(os.path.abspath(args.folder), work, shipped)
     except CheckFailed as failure:
         print(f"check_deployment: FAILED: {failure}", file=sys.stderr)
         return 1

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests under Wine: every QtTest suite of the build tree through CTest
-# (each program under tests/windows/run_under_wine.sh), then the deployment itself, the zip and
-# the installer, in new Wine prefixes (check_deployment.py).
-# Usage: run_windows_tests.sh <windows-build-dir> <dist/file-manager-shell-VERSION-windows-x64>
-#        [linux-binary]
+# Runs the Windows build's tests under Wine: every QtTest suite of the windows preset's build tree
+# through CTest (each program under tests/windows/run_under_wine.sh, the toolchain's emulator),
+# then the deployment itself, the zip and the installer, in new Wine prefixes
+# (check_deployment.py).
+# Usage: run_windows_tests.sh <dist/file-manager-shell-VERSION-windows-x64> [linux-binary]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-build_dir=$(realpath "$1")
-dist_base=$2
-linux_binary=${3:-}
+build_dir=$PWD/build-windows
+dist_base=$1
+linux_binary=${2:-}
 
 # One X server and one Wine prefix, booted once, serve every suite: a suite's own start then
 # costs about a second instead of a prefix's boot.
@@ -30,10 +30,10 @@ echo "run_windows_tests: Wine prefix ready in $((SECONDS - started)) s"
 unset WINEPREFIX
 
 # Each suite's own platform comes from CTest (the widget suites' offscreen); one set for the whole
-# run, as scripts/test.sh sets it for Linux, would reach the suites without a GUI too.
+# run, as the Linux test presets set it, would reach the suites without a GUI too.
 unset QT_QPA_PLATFORM
 started=$SECONDS
-ctest --test-dir "$build_dir" --output-on-failure --timeout 600 --parallel 2
+ctest --preset windows
 echo "run_windows_tests: the suites under Wine took $((SECONDS - started)) s"
 
 /usr/bin/python3 tests/windows/check_deployment.py "$dist_base" ${linux_binary:+--linux-binary "$linux_binary"}
