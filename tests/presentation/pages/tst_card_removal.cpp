@@ -16,6 +16,7 @@
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
+#include "support/page_suite.h"
 #include "support/page_window.h"
 #include "support/settle.h"
 
@@ -34,12 +35,10 @@ QStringList titlesOf(const WorkspaceState& state) {
 
 }  // namespace
 
-class TstCardRemoval : public QObject {
+class TstCardRemoval : public TestSupport::PageSuite {
     Q_OBJECT
 
 private:
-    std::optional<TestSupport::PageWindow> window_;
-
     FileManagerPage& page() { return window_->page(); }
     WorkspaceController& workspace() { return window_->workspace(); }
     GridWorkspaceView& grid() { return window_->grid(); }
@@ -69,15 +68,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { TestSupport::PageWindow::prepare(); }
-
-    void init() {
-        window_.emplace();
-        QVERIFY(window_->show(QSize(1200, 700)));
-    }
-
-    void cleanup() { window_.reset(); }
-
     // The key takes the active card away; Ctrl+Z puts the very record back at its place, and
     // Ctrl+Shift+Z takes it again. The focus stays in the grid, on the nearest card.
     void removedByKeyAndBroughtBack_data() {

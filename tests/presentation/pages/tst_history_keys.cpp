@@ -39,6 +39,7 @@
 #include "presentation/widgets/workspace/grid_workspace_view.h"
 #include "presentation/widgets/workspace/grid_workspace_view_p.h"
 #include "support/open_dialog.h"
+#include "support/page_suite.h"
 #include "support/page_window.h"
 #include "support/settle.h"
 
@@ -61,12 +62,10 @@ using Scenario = std::function<QString(TstHistoryKeys&)>;
 
 Q_DECLARE_METATYPE(Shown)
 
-class TstHistoryKeys : public QObject {
+class TstHistoryKeys : public TestSupport::PageSuite {
     Q_OBJECT
 
 public:
-    std::optional<TestSupport::PageWindow> window_;
-
     FileManagerPage& page() { return window_->page(); }
     LayoutController& layout() { return window_->layout(); }
     WorkspaceController& workspace() { return window_->workspace(); }
@@ -86,15 +85,6 @@ public:
     AccessibleAnnouncer* announcer() { return FileManagerPageParts(page()).historyAnnouncer(); }
 
 private slots:
-    void initTestCase() { TestSupport::PageWindow::prepare(); }
-
-    void init() {
-        window_.emplace();
-        QVERIFY(window_->show(QSize(1200, 700)));
-    }
-
-    void cleanup() { window_.reset(); }
-
     // Each action carries its keys and is enabled exactly while it has something to do.
     void actionsFollowTheirOwnRule() {
         QAction* undo = action(QStringLiteral("undo"));

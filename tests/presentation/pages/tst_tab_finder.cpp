@@ -24,6 +24,7 @@
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_texts.h"
 #include "support/open_dialog.h"
+#include "support/page_suite.h"
 #include "support/page_window.h"
 #include "support/settle.h"
 
@@ -61,10 +62,8 @@ QList<int> markedRows(const QAbstractItemModel& model) {
 
 }  // namespace
 
-class TstTabFinder : public QObject {
+class TstTabFinder : public TestSupport::PageSuite {
     Q_OBJECT
-
-    std::optional<TestSupport::PageWindow> window_;
 
     FileManagerPage& page() { return window_->page(); }
     LayoutController& layout() { return window_->layout(); }
@@ -128,15 +127,6 @@ class TstTabFinder : public QObject {
     }
 
 private slots:
-    void initTestCase() { TestSupport::PageWindow::prepare(); }
-
-    void init() {
-        window_.emplace();
-        QVERIFY(window_->show(QSize(1200, 700)));
-    }
-
-    void cleanup() { window_.reset(); }
-
     // ---- the filter
 
     // Each filter typed in turn; what is shown after the last. A longer filter looks only

@@ -20,6 +20,7 @@
 #include "presentation/widgets/sidebar/panel_row.h"
 #include "presentation/widgets/sidebar/resizable_sidebar.h"
 #include "support/open_dialog.h"
+#include "support/page_suite.h"
 #include "support/page_window.h"
 #include "support/settle.h"
 
@@ -38,12 +39,10 @@ QKeySequence ctrlDigit(int digit) {
 
 }  // namespace
 
-class TstTabKeys : public QObject {
+class TstTabKeys : public TestSupport::PageSuite {
     Q_OBJECT
 
 private:
-    std::optional<TestSupport::PageWindow> window_;
-
     FileManagerPage& page() { return window_->page(); }
     LayoutController& layout() { return window_->layout(); }
     EditHistory& history() { return window_->history(); }
@@ -84,15 +83,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { TestSupport::PageWindow::prepare(); }
-
-    void init() {
-        window_.emplace();
-        QVERIFY(window_->show(QSize(1200, 700)));
-    }
-
-    void cleanup() { window_.reset(); }
-
     // Ctrl+N is the Nth tab and nothing when there is none; Ctrl+9 the last however many there
     // are; Ctrl+PageUp and Ctrl+PageDown step and wrap as Ctrl+Shift+Tab and Ctrl+Tab do.
     void jumpKeys_data() {
@@ -249,8 +239,7 @@ private slots:
             TestSupport::settle();
             const QString panel = (*layout().state()->leftSidebarItems)[0]->id;
             PanelRow* row = nullptr;
-            for (PanelRow* candidate :
-                 window_->sidebar(true).findChildren<PanelRow*>()) {
+            for (PanelRow* candidate : window_->sidebar(true).findChildren<PanelRow*>()) {
                 if (candidate->id() == panel && candidate->isVisible()) {
                     row = candidate;
                 }
