@@ -1,6 +1,6 @@
 // Adding a tab and the rebuild of the center area that follows, with few and with many tabs;
-// one step of a chip dragged along the strip.
-// opening the tab list and one keystroke in its field.
+// one step of a chip dragged along the strip; opening the tab list and one keystroke in its
+// field.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //
 // The *Accessible benchmarks need accessibility really active, which only a bridge on a live
@@ -58,6 +58,17 @@ struct ShownCenterArea {
     }
 };
 
+// Turns accessibility on when a benchmark asks for it; false when it asked and the bridge never
+// came (the benchmark has then stopped with an error and must not run).
+bool listenIfAsked(std::optional<AccessibilityOn>& accessibility, benchmark::State& state,
+                   bool accessible) {
+    if (!accessible) {
+        return true;
+    }
+    accessibility.emplace(state);
+    return accessibility->isActive();
+}
+
 // A screen reader that has read the strip: the tab list, the tabs in view and the active one,
 // so the events of the benchmarked commands reach interfaces that exist, as they would.
 void readTheStrip(ShownCenterArea& shown) {
@@ -73,11 +84,8 @@ void readTheStrip(ShownCenterArea& shown) {
 // lays out the chips in view.
 void addTabAndRebuild(benchmark::State& state, bool accessible) {
     std::optional<AccessibilityOn> accessibility;
-    if (accessible) {
-        accessibility.emplace(state);
-        if (!accessibility->isActive()) {
-            return;
-        }
+    if (!listenIfAsked(accessibility, state, accessible)) {
+        return;
     }
     ShownCenterArea shown(static_cast<int>(state.range(0)));
     if (accessible) {
@@ -127,11 +135,8 @@ BENCHMARK(BM_AddTabModelOnly)->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond
 // Activating another tab and the rebuild: only two chips change their look.
 void activateAndRebuild(benchmark::State& state, bool accessible) {
     std::optional<AccessibilityOn> accessibility;
-    if (accessible) {
-        accessibility.emplace(state);
-        if (!accessibility->isActive()) {
-            return;
-        }
+    if (!listenIfAsked(accessibility, state, accessible)) {
+        return;
     }
     ShownCenterArea shown(static_cast<int>(state.range(0)));
     if (accessible) {
@@ -230,11 +235,8 @@ QListView* tabListView(ShownCenterArea& shown) {
 // the active tab chosen in the middle of the list, the window below disabled, the first paint.
 void tabListOpen(benchmark::State& state, bool accessible) {
     std::optional<AccessibilityOn> accessibility;
-    if (accessible) {
-        accessibility.emplace(state);
-        if (!accessibility->isActive()) {
-            return;
-        }
+    if (!listenIfAsked(accessibility, state, accessible)) {
+        return;
     }
     ShownCenterArea shown(static_cast<int>(state.range(0)));
     makeRoomForTheList(shown);
@@ -274,11 +276,8 @@ void sendKey(QWidget* widget, Qt::Key key, const QString& text) {
 // 10,000 "Tab n"). Erased: Backspace from there back to every tab, the widest change.
 void tabListKeystroke(benchmark::State& state, bool erase, bool accessible) {
     std::optional<AccessibilityOn> accessibility;
-    if (accessible) {
-        accessibility.emplace(state);
-        if (!accessibility->isActive()) {
-            return;
-        }
+    if (!listenIfAsked(accessibility, state, accessible)) {
+        return;
     }
     ShownCenterArea shown(static_cast<int>(state.range(0)));
     makeRoomForTheList(shown);
