@@ -8,7 +8,6 @@
 // UiaNavigate) when a client comes to an element a second time, in the same walk or a later one,
 // and when it comes to a second window of the process; so one window is set up once, with
 // everything the tests look at, and read by one client in one walk that meets each element once.
-#include <objbase.h>
 #include <QAccessible>
 #include <QTest>
 #include <functional>
@@ -16,8 +15,9 @@
 #include <optional>
 #include <thread>
 
+#include <objbase.h>
+
 #include "automation_element.h"
-#include "presentation/kit/material_dialog.h"
 #include "presentation/widgets/center/tab_strip_texts.h"
 #include "presentation/widgets/sidebar/sidebar_resize_handle.h"
 #include "presentation/widgets/workspace/workspace_texts.h"

@@ -5,8 +5,9 @@
  * part declares what it calls and looks the functions up at run time, so the suite gets a plain
  * C interface of opaque nodes and variants. */
 
-#include <oleauto.h>
 #include <windows.h>
+
+#include <oleauto.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -32,7 +33,6 @@ enum UiaClientControlType {
 
 /* The properties the suite reads. */
 enum UiaClientProperty {
-    UiaClientBoundingRectangle = 30001,
     UiaClientControlTypeProperty = 30003,
     UiaClientName = 30005,
     UiaClientRangeValueValue = 30047,
