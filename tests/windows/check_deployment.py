@@ -50,11 +50,13 @@ def log(message):
 
 
 class Display:
-    """A private Xvfb, without a window manager: the harshest desktop for a window to map on."""
+    """A private Xvfb, without a window manager: the harshest desktop for a window to map on.
+    It does not reset when its last client leaves, so that a program started just after Wine's
+    last one went finds it there."""
 
     def __init__(self, width=1600, height=1000):
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0",
-                                      f"{width}x{height}x24", "-nolisten", "tcp"],
+                                      f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         number = self.xvfb.stdout.readline().decode().strip()
         if not number:
