@@ -96,7 +96,9 @@ def find_window(env, timeout, title=TITLE):
         ids = found.stdout.split()
         if ids:
             return int(ids[0])
-        time.sleep(0.05)
+        # Short, beside the search's own time, so that a start of a tenth of a second is
+        # measured to a few hundredths.
+        time.sleep(0.005)
     return None
 
 
