@@ -176,7 +176,9 @@ fi
 if [ "$run_tests" -eq 1 ]; then
     [ -f build-windows/package-name ] || fail "--test checks the packages: run without --no-package first"
     # The Linux build's start-up is measured beside the Windows build's when there is one.
-    linux_binary=""
-    [ -x build/src/file-manager-shell ] && linux_binary=build/src/file-manager-shell
-    tests/windows/run_windows_tests.sh "dist/$(cat build-windows/package-name)" $linux_binary
+    linux=()
+    if [ -x build/src/file-manager-shell ] && [ -x build/tests/windows/bare-window ]; then
+        linux=(build/src/file-manager-shell build/tests/windows/bare-window)
+    fi
+    tests/windows/run_windows_tests.sh "dist/$(cat build-windows/package-name)" "${linux[@]}"
 fi

@@ -8,9 +8,15 @@
   Start-menu shortcut and its entry in the list of installed applications in place, and its
   uninstaller, run silently, leaves none behind.
 
-Usage: check_deployment.py <folder-of-the-zip's-name> [--linux-binary PATH] [--dpi N]
-  The zip is <folder>.zip and the installer <folder>-setup.exe. With --linux-binary, the time to
-  a mapped window of the Linux build is measured in the same run, beside the Windows build's.
+- the start-up, measured, never asserted: a bare Qt window (tests/windows/bare_window.cpp, given
+  the zip's DLLs in a folder of its own) and the application are started in turn in the same
+  warm prefix, five times each, and the medians and their ratio printed; with the Linux builds,
+  the same on X11 in the same run. A ratio says what the application adds to Qt's own start,
+  whatever the machine's speed or load.
+
+Usage: check_deployment.py <folder-of-the-zip's-name> [--bare-window EXE] [--linux-binary PATH]
+                           [--linux-bare-window PATH] [--dpi N]
+  The zip is <folder>.zip and the installer <folder>-setup.exe.
 """
 
 import argparse
@@ -18,6 +24,7 @@ import os
 import re
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -28,6 +35,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop_session import _send_delete_window  # noqa: E402
 
 TITLE = "File Manager"
+BARE_TITLE = "Bare Window"
+# Each program is started this many times for a median of its start-up.
+STARTS = 5
 APP_ID = "org.filemanagershell.FileManagerShell"
 
 
@@ -40,11 +50,13 @@ def log(message):
 
 
 class Display:
-    """A private Xvfb, without a window manager: the harshest desktop for a window to map on."""
+    """A private Xvfb, without a window manager: the harshest desktop for a window to map on.
+    It does not reset when its last client leaves, so that a program started just after Wine's
+    last one went finds it there."""
 
     def __init__(self, width=1600, height=1000):
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0",
-                                      f"{width}x{height}x24", "-nolisten", "tcp"],
+                                      f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         number = self.xvfb.stdout.readline().decode().strip()
         if not number:
@@ -75,16 +87,18 @@ def boot_prefix(env, dpi=None):
     return time.monotonic() - started
 
 
-def find_window(env, timeout):
+def find_window(env, timeout, title=TITLE):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                "^" + re.escape(TITLE) + "$"],
+                                "^" + re.escape(title) + "$"],
                                capture_output=True, text=True, env=env, timeout=10)
         ids = found.stdout.split()
         if ids:
             return int(ids[0])
-        time.sleep(0.05)
+        # Short, beside the search's own time, so that a start of a tenth of a second is
+        # measured to a few hundredths.
+        time.sleep(0.005)
     return None
 
 
@@ -107,24 +121,174 @@ def changed_pixels(before, after, top, height):
         raise CheckFailed(f"compare: {compare.stderr}") from None
 
 
-def median_start(argv, env, display, cwd=None, runs=3):
-    """The median time from a start to a mapped window, each closed as a window manager closes
+def changed_box(before, after, top, height):
+    """The box (x, y, width, height) in window coordinates of the pixels of a band of rows that
+    differ between two screenshots, or None when none does."""
+    crop = f"x{height}+0+{top}"
+    trimmed = subprocess.run(["convert", "(", before, "-crop", crop, "+repage", ")",
+                              "(", after, "-crop", crop, "+repage", ")",
+                              "-compose", "difference", "-composite", "-colorspace", "gray",
+                              "-threshold", "5%", "-format", "%@", "info:"],
+                             capture_output=True, text=True, timeout=30)
+    box = re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", trimmed.stdout.strip())
+    if not box or trimmed.stdout.strip().startswith("0x0"):
+        return None
+    width, height_, x, y = (int(v) for v in box.groups())
+    return x, y + top, width, height_
+
+
+class Input:
+    """Real X input to one window, in the window's logical pixels (scaled by the DPI)."""
+
+    def __init__(self, env, window, dpi):
+        self.env = env
+        self.window = window
+        self.scale = (dpi or 96) / 96
+
+    def _xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], env=self.env, check=True, timeout=10)
+
+    def keys(self, *names):
+        self._xdotool("key", "--delay", "80", *names)
+
+    def move(self, x, y):
+        self._xdotool("mousemove", "--window", str(self.window), str(round(x * self.scale)),
+                      str(round(y * self.scale)))
+
+    def click(self, x, y):
+        self.move(x, y)
+        self._xdotool("click", "1")
+
+    def drag(self, start, end, steps=12):
+        """A press, a move in small steps as a hand makes it, and a release."""
+        self.move(*start)
+        self._xdotool("mousedown", "1")
+        for step in range(1, steps + 1):
+            self.move(start[0] + (end[0] - start[0]) * step / steps,
+                      start[1] + (end[1] - start[1]) * step / steps)
+            time.sleep(0.03)
+        self._xdotool("mouseup", "1")
+
+
+def start_to_map(argv, env, display, cwd, title):
+    """The time from a start to a mapped window, which is then closed as a window manager closes
     it."""
-    times = []
-    for _ in range(runs):
-        started = time.monotonic()
-        app = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE,
-                               stderr=subprocess.STDOUT)
-        window = find_window(env, 60)
-        if window is None:
-            app.kill()
-            output = app.communicate(timeout=30)[0].decode(errors="replace")
-            raise CheckFailed(f"{argv[-1]} mapped no window\n{output}")
-        times.append(time.monotonic() - started)
-        time.sleep(0.5)
-        _send_delete_window(display.name, window)
+    started = time.monotonic()
+    app = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT)
+    window = find_window(env, 60, title)
+    if window is None:
+        app.kill()
+        output = app.communicate(timeout=30)[0].decode(errors="replace")
+        raise CheckFailed(f"{argv[-1]} mapped no window titled {title!r}\n{output}")
+    mapped = time.monotonic() - started
+    time.sleep(0.5)
+    _send_delete_window(display.name, window)
+    try:
         app.communicate(timeout=30)
-    return sorted(times)[len(times) // 2]
+    except subprocess.TimeoutExpired:
+        app.kill()
+        raise CheckFailed(f"{argv[-1]} did not close on WM_DELETE_WINDOW") from None
+    return mapped
+
+
+def compare_starts(platform, bare, application, env, display):
+    """Starts the bare window and the application in turn, STARTS times each, after one start of
+    each that is not counted, and logs both medians and their ratio. `bare` and `application`
+    are (argv, cwd) pairs."""
+    times = {"bare": [], "application": []}
+    runs = [("bare", bare, BARE_TITLE), ("application", application, TITLE)]
+    for _, (argv, cwd), title in runs:
+        start_to_map(argv, env, display, cwd, title)
+    for _ in range(STARTS):
+        for name, (argv, cwd), title in runs:
+            times[name].append(start_to_map(argv, env, display, cwd, title))
+    bare_median = statistics.median(times["bare"])
+    app_median = statistics.median(times["application"])
+    log(f"start to a mapped window, {platform}: the application {app_median:.2f} s, a bare Qt "
+        f"window {bare_median:.2f} s (medians of {STARTS}, started in turn): ratio "
+        f"{app_median / bare_median:.2f}")
+    log(f"  every start, {platform}: application "
+        f"{', '.join(f'{t:.2f}' for t in times['application'])}; bare "
+        f"{', '.join(f'{t:.2f}' for t in times['bare'])}")
+
+
+def bare_beside_the_zip(program_dir, bare_window, folder):
+    """A folder that holds the bare window with the zip's own DLLs and plugin, as the zip holds
+    the program: the same files (hard links where the file system allows), so both load the
+    same bytes."""
+    for root, _, names in os.walk(program_dir):
+        target = os.path.join(folder, os.path.relpath(root, program_dir))
+        os.makedirs(target, exist_ok=True)
+        for name in names:
+            if name.lower().endswith(".dll"):
+                source = os.path.join(root, name)
+                try:
+                    os.link(source, os.path.join(target, name))
+                except OSError:
+                    shutil.copy2(source, target)
+    program = os.path.join(folder, os.path.basename(bare_window))
+    shutil.copy2(bare_window, program)
+    return program
+
+
+def check_card_removal(env, window, keys, work):
+    """A card added from the command bar by the keyboard (Tab to its first button, Space), made
+    active with a click, and removed with Delete: the grid is as it was before."""
+    grid_top, grid_height = 120, 580
+    keys.move(640, 650)  # the pointer where the checks leave it, over no card
+    time.sleep(0.3)
+    empty = window_image(env, window, os.path.join(work, "grid-empty.png"))
+    keys.keys("Tab", "space")
+    time.sleep(1.0)
+    added = window_image(env, window, os.path.join(work, "grid-added.png"))
+    card = changed_box(empty, added, grid_top, grid_height)
+    if card is None:
+        raise CheckFailed("Tab and Space on the command bar's first button added no card")
+    x, y, width, height = card
+    keys.click(x + width / 2, y + height / 2)
+    time.sleep(0.5)
+    keys.keys("Delete")
+    keys.move(640, 650)
+    time.sleep(1.0)
+    removed = window_image(env, window, os.path.join(work, "grid-removed.png"))
+    left = changed_pixels(empty, removed, grid_top, grid_height)
+    log(f"a card added ({width}x{height} px at {x},{y}) and removed with Delete: {left} pixels "
+        f"of the grid differ from the empty grid")
+    if left > 20:
+        raise CheckFailed(f"after Delete, {left} pixels of the grid differ from the empty grid")
+
+
+def check_chip_drag(env, window, keys, work):
+    """With three tabs, the first chip dragged past the others: the strip shows the order that
+    moving the first tab to the end by Ctrl+Shift+PageDown shows."""
+    strip_top, strip_height = 48, 72
+
+    def strip(name):
+        keys.move(640, 650)  # no chip under the pointer, no hover
+        time.sleep(0.8)
+        return window_image(env, window, os.path.join(work, name))
+
+    keys.keys("ctrl+t")
+    # The first tab active and moved to the end by keys, then back to its place.
+    keys.keys("ctrl+1", "ctrl+shift+Next", "ctrl+shift+Next")
+    moved_by_keys = strip("strip-moved-by-keys.png")
+    keys.keys("ctrl+shift+Prior", "ctrl+shift+Prior")
+    in_place = strip("strip-in-place.png")
+    if changed_pixels(in_place, moved_by_keys, strip_top, strip_height) < 200:
+        raise CheckFailed("Ctrl+Shift+PageDown did not move the active tab")
+    # The first chip starts past the left sidebar's rail; dragged well beyond the last one.
+    keys.drag((75, 84), (420, 84))
+    dragged = strip("strip-dragged.png")
+    moved = changed_pixels(in_place, dragged, strip_top, strip_height)
+    unlike_keys = changed_pixels(moved_by_keys, dragged, strip_top, strip_height)
+    log(f"the first chip dragged past the others: {moved} pixels of the strip changed, "
+        f"{unlike_keys} differ from the tab moved to the end by Ctrl+Shift+PageDown")
+    if moved < 200:
+        raise CheckFailed(f"the drag changed only {moved} pixels of the strip: no move")
+    if unlike_keys > 20:
+        raise CheckFailed(f"after the drag, {unlike_keys} pixels of the strip differ from the "
+                          f"order Ctrl+Shift+PageDown makes")
 
 
 def files_under(folder):
@@ -133,7 +297,7 @@ def files_under(folder):
             for d, _, names in os.walk(folder) for n in names}
 
 
-def check_zip(folder, work, linux_binary, dpi):
+def check_zip(folder, work, dpi, bare_window, linux_binary, linux_bare_window):
     """Returns the files of the zip's folder, relative to it."""
     archive = folder + ".zip"
     unpacked = os.path.join(work, "unpacked")
@@ -145,7 +309,8 @@ def check_zip(folder, work, linux_binary, dpi):
     if len(programs) != 1:
         raise CheckFailed(f"the zip holds {len(programs)} file-manager-shell.exe")
     program = programs[0]
-    shipped = files_under(os.path.dirname(program))
+    program_dir = os.path.dirname(program)
+    shipped = files_under(program_dir)
 
     display = Display()
     try:
@@ -154,7 +319,7 @@ def check_zip(folder, work, linux_binary, dpi):
         log(f"a new Wine prefix booted in {boot:.1f} s")
         # Started from its own folder, as Explorer starts it.
         started = time.monotonic()
-        app = subprocess.Popen(["wine", program], cwd=os.path.dirname(program), env=env,
+        app = subprocess.Popen(["wine", program], cwd=program_dir, env=env,
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         window = find_window(env, 60)
         if window is None:
@@ -165,12 +330,11 @@ def check_zip(folder, work, linux_binary, dpi):
         log(f"the window mapped {mapped:.2f} s after the start (first start in the prefix)")
         time.sleep(1.5)  # the first paint
 
+        keys = Input(env, window, dpi)
         before = window_image(env, window, os.path.join(work, "before.png"))
-        subprocess.run(["xdotool", "mousemove", "--window", str(window), "300", "300"],
-                       env=env, check=True, timeout=10)
+        keys.move(300, 300)
         subprocess.run(["xdotool", "windowfocus", "--sync", str(window)], env=env, timeout=10)
-        subprocess.run(["xdotool", "key", "--delay", "60", "ctrl+t"], env=env, check=True,
-                       timeout=10)
+        keys.keys("ctrl+t")
         time.sleep(1.5)
         after = window_image(env, window, os.path.join(work, "after.png"))
         # The command bar and the tab strip fill the window's top 120 px; the new tab's chip is
@@ -179,6 +343,9 @@ def check_zip(folder, work, linux_binary, dpi):
         log(f"Ctrl+T changed {strip} pixels of the tab strip")
         if strip < 200:
             raise CheckFailed(f"Ctrl+T changed only {strip} pixels of the tab strip: no new tab")
+        # The focus is still on the page itself, where Tab starts from the command bar.
+        check_card_removal(env, window, keys, work)
+        check_chip_drag(env, window, keys, work)
 
         _send_delete_window(display.name, window)
         try:
@@ -192,15 +359,16 @@ def check_zip(folder, work, linux_binary, dpi):
         log("closed by the window manager's request, exit status 0")
 
         # The starts after the first, as a user's every start after the first.
-        warm = median_start(["wine", program], env, display, os.path.dirname(program))
-        log(f"start to a mapped window under Wine: {warm:.2f} s (median of 3 warm starts)")
+        if bare_window:
+            bare = bare_beside_the_zip(program_dir, bare_window, os.path.join(work, "bare"))
+            compare_starts("Wine", (["wine", bare], os.path.dirname(bare)),
+                           (["wine", program], program_dir), env, display)
         subprocess.run(["wineserver", "-k"], env=env, timeout=60)
 
-        if linux_binary:
+        if linux_binary and linux_bare_window:
             linux_env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
-            linux = median_start([os.path.abspath(linux_binary)], linux_env, display)
-            log(f"start to a mapped window of the Linux build on X11: {linux:.2f} s "
-                f"(median of 3)")
+            compare_starts("Linux on X11", ([os.path.abspath(linux_bare_window)], None),
+                           ([os.path.abspath(linux_binary)], None), linux_env, display)
     finally:
         display.stop()
     return shipped
@@ -280,12 +448,15 @@ def set_of_files(root):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
-    parser.add_argument("--linux-binary")
+    parser.add_argument("--bare-window", help="the Windows build's bare window (.exe)")
+    parser.add_argument("--linux-binary", help="the Linux build's application")
+    parser.add_argument("--linux-bare-window", help="the Linux build's bare window")
     parser.add_argument("--dpi", type=int)
     args = parser.parse_args()
     work = tempfile.mkdtemp(prefix="fm-windows-deploy-")
     try:
-        shipped = check_zip(os.path.abspath(args.folder), work, args.linux_binary, args.dpi)
+        shipped = check_zip(os.path.abspath(args.folder), work, args.dpi, args.bare_window,
+                            args.linux_binary, args.linux_bare_window)
         check_installer(os.path.abspath(args.folder), work, shipped)
     except CheckFailed as failure:
         print(f"check_deployment: FAILED: {failure}", file=sys.stderr)

@@ -3,13 +3,16 @@
 # through CTest (each program under tests/windows/run_under_wine.sh, the toolchain's emulator),
 # then the deployment itself, the zip and the installer, in new Wine prefixes
 # (check_deployment.py).
-# Usage: run_windows_tests.sh <dist/file-manager-shell-VERSION-windows-x64> [linux-binary]
+# Usage: run_windows_tests.sh <dist/file-manager-shell-VERSION-windows-x64>
+#                             [linux-binary linux-bare-window]
+# With the Linux build's application and bare window, the start-up is measured on X11 too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build_dir=$PWD/build-windows
 dist_base=$1
 linux_binary=${2:-}
+linux_bare_window=${3:-}
 
 # One X server and one Wine prefix, booted once, serve every suite: a suite's own start then
 # costs about a second instead of a prefix's boot.
@@ -36,4 +39,9 @@ started=$SECONDS
 ctest --preset windows
 echo "run_windows_tests: the suites under Wine took $((SECONDS - started)) s"
 
-/usr/bin/python3 tests/windows/check_deployment.py "$dist_base" ${linux_binary:+--linux-binary "$linux_binary"}
+linux=()
+if [ -n "$linux_binary" ] && [ -n "$linux_bare_window" ]; then
+    linux=(--linux-binary "$linux_binary" --linux-bare-window "$linux_bare_window")
+fi
+/usr/bin/python3 tests/windows/check_deployment.py "$dist_base" \
+    --bare-window "$build_dir/bare-window.exe" "${linux[@]}"
