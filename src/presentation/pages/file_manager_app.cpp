@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QWindow>
 
@@ -36,6 +37,11 @@ void FileManagerApp::show() {
     page_->show();
 }
 
+// Where the first window was placed and what the desktop said of its frame, before and after it
+// mapped: off unless asked for (QT_LOGGING_RULES="fm.window.debug=true"), for a desktop on which
+// the window does not fit.
+Q_LOGGING_CATEGORY(firstWindowLog, "fm.window", QtInfoMsg)
+
 namespace {
 
 // Places the window once more when its frame becomes known only as it maps (an X11 window
@@ -54,10 +60,13 @@ public:
         auto* window = static_cast<QWidget*>(parent());
         const QMargins frame = handle->frameMargins();
         const QRect available = window->screen()->availableGeometry();
+        qCDebug(firstWindowLog) << "mapped: frame" << frame << "frame geometry"
+                                << window->frameGeometry() << "available" << available;
         if (!frame.isNull() && !available.contains(window->frameGeometry())) {
             window->setGeometry(FirstWindowPlacement::clientGeometry(
                 available, frame, preferred_,
                 window->minimumSizeHint().expandedTo(window->minimumSize())));
+            qCDebug(firstWindowLog) << "placed again:" << window->geometry();
         }
         deleteLater();
         handle->removeEventFilter(this);
@@ -83,6 +92,9 @@ void FileManagerApp::showFirstWindow(QSize preferred) {
     const QSize minimum = page_->minimumSizeHint().expandedTo(page_->minimumSize());
     page_->setGeometry(FirstWindowPlacement::clientGeometry(screen->availableGeometry(), frame,
                                                             preferred, minimum));
+    qCDebug(firstWindowLog) << "screen" << screen->geometry() << "available"
+                            << screen->availableGeometry() << "ratio" << screen->devicePixelRatio()
+                            << "frame" << frame << "client" << page_->geometry();
     new FrameFit(*page_, preferred);
     show();
 }
