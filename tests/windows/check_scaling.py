@@ -21,6 +21,11 @@ Usage:
   check_scaling.py --wine <folder with file-manager-shell.exe> --prefix <booted Wine prefix>
   check_scaling.py --linux <file-manager-shell>
   [--scales 1,1.25,1.5,1.75,2] [--keep DIR]
+  check_scaling.py --wayland <file-manager-shell>
+
+On Wayland (a private headless Weston at scale 2, drawn by its pixman renderer and read with
+weston-screenshooter, the window decorated by Qt) only the grid's lines are checked: no input
+reaches a headless Weston to add a card, and the window's size is Weston's to choose.
 """
 
 import argparse
@@ -210,15 +215,71 @@ def check_scale(launcher, scale, work, reference):
     return faults, counts, title, icon
 
 
+def check_wayland(binary, work):
+    """The grid's lines at Weston's scale 2."""
+    runtime = tempfile.mkdtemp(prefix="fm-weston-")
+    os.chmod(runtime, 0o700)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["XDG_RUNTIME_DIR"] = runtime
+    weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--use-pixman",
+                               "--scale=2", "--debug", "--socket=fm-scaling", "--width=1600",
+                               "--height=1000", "--idle-time=0", "--no-config"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
+    app = None
+    try:
+        socket = os.path.join(runtime, "fm-scaling")
+        deadline = time.monotonic() + 20
+        while not os.path.exists(socket) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        env.update(WAYLAND_DISPLAY="fm-scaling", QT_QPA_PLATFORM="wayland")
+        app = subprocess.Popen([os.path.abspath(binary)], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.STDOUT)
+        surface = None
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            time.sleep(1.0)
+            for old in os.listdir(work):
+                if old.startswith("wayland-screenshot"):
+                    os.remove(os.path.join(work, old))
+            subprocess.run(["weston-screenshooter"], cwd=work, env=env, timeout=30,
+                           capture_output=True)
+            shots = [n for n in os.listdir(work) if n.startswith("wayland-screenshot")]
+            if not shots:
+                continue
+            screen = sp.Image(os.path.join(work, shots[0]))
+            # The window is the largest area of the window's surface colour.
+            value = sp.pack((20, 18, 24))
+            rows = [y for y in range(screen.height) if screen.row_values(y).count(value) > 500]
+            if rows:
+                middle = screen.row_values((rows[0] + rows[-1]) // 2)
+                xs = [x for x, v in enumerate(middle) if v == value]
+                surface = screen.crop(xs[0], rows[0], xs[-1] + 1, rows[-1] + 1)
+                break
+        if surface is None:
+            raise sp.CheckFailed("no window on Weston")
+        # Below Qt's title bar and the window's own command bar and tab strip.
+        return sp.line_faults(surface, 2 * (TOP + 40))
+    finally:
+        if app:
+            app.terminate()
+            app.wait(10)
+        weston.terminate()
+        weston.wait(10)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     group = parser.add_mutually_exclusive_group(required=True)
     group.add_argument("--wine")
     group.add_argument("--linux")
+    group.add_argument("--wayland")
     parser.add_argument("--prefix")
     parser.add_argument("--scales", default="1,1.25,1.5,1.75,2")
     parser.add_argument("--keep")
     args = parser.parse_args()
+    if args.wayland:
+        return wayland_main(args)
     scales = [float(s) for s in args.scales.split(",")]
     if args.wine:
         if not args.prefix:
@@ -268,6 +329,25 @@ def main():
     log(f"{where}: {len(scales) - failed if failed <= len(scales) else 0} of {len(scales)} "
         f"scales passed in {time.monotonic() - started:.1f} s")
     return 1 if failed else 0
+
+
+def wayland_main(args):
+    work = args.keep or tempfile.mkdtemp(prefix="fm-scaling-")
+    os.makedirs(work, exist_ok=True)
+    started = time.monotonic()
+    try:
+        faults = check_wayland(args.wayland, work)
+    except sp.CheckFailed as failure:
+        log(f"FAILED: {failure}")
+        return 1
+    finally:
+        if not args.keep:
+            shutil.rmtree(work, ignore_errors=True)
+    for fault in faults:
+        log(f"  200 % on Weston: {fault}")
+    log(f"on Weston at scale 2: {'failed' if faults else 'passed'} in "
+        f"{time.monotonic() - started:.1f} s")
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":

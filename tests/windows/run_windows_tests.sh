@@ -2,7 +2,8 @@
 # Runs the Windows build's tests under Wine: every QtTest suite of the windows preset's build tree
 # through CTest (each program under tests/windows/run_under_wine.sh, the toolchain's emulator),
 # then the deployment itself, the zip and the installer, in new Wine prefixes
-# (check_deployment.py).
+# (check_deployment.py), and the unpacked zip's window at 100 to 200 % and on desktops of the
+# sizes people use, in the suites' prefix (check_scaling.py, check_window_fit.py).
 # Usage: run_windows_tests.sh <dist/file-manager-shell-VERSION-windows-x64> [linux-binary]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,3 +38,12 @@ ctest --preset windows
 echo "run_windows_tests: the suites under Wine took $((SECONDS - started)) s"
 
 /usr/bin/python3 tests/windows/check_deployment.py "$dist_base" ${linux_binary:+--linux-binary "$linux_binary"}
+
+# The zip's program, unpacked once, in the suites' prefix (already booted): each scale and each
+# desktop costs a start of the Wine server, not a new prefix. Each check prints its own time.
+unpacked=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; WINEPREFIX="$build_dir/wine-prefix" wineserver -k 2>/dev/null || true; rm -rf "$display_fd" "$unpacked"' EXIT
+cmake -E chdir "$unpacked" cmake -E tar xf "$PWD/$dist_base.zip"
+program_dir=$(dirname "$(find "$unpacked" -name file-manager-shell.exe | head -1)")
+/usr/bin/python3 tests/windows/check_scaling.py --wine "$program_dir" --prefix "$build_dir/wine-prefix"
+/usr/bin/python3 tests/windows/check_window_fit.py --wine "$program_dir" --prefix "$build_dir/wine-prefix"

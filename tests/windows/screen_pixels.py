@@ -27,13 +27,14 @@ class CheckFailed(Exception):
 
 
 class Screen:
-    """A private Xvfb without a window manager. With `workarea` (x, y, width, height), the root
+    """A private Xvfb without a window manager, which keeps the root window's properties when
+    its last client leaves (-noreset). With `workarea` (x, y, width, height), the root
     window says that only that area is available, as a desktop with a panel says."""
 
     def __init__(self, width, height, workarea=None):
         self.width, self.height = width, height
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0",
-                                      f"{width}x{height}x24", "-nolisten", "tcp"],
+                                      f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         number = self.xvfb.stdout.readline().decode().strip()
         if not number:
@@ -125,6 +126,15 @@ class Image:
         if sys.byteorder == "little":
             self.pixels.byteswap()
         self.path = path
+
+    def crop(self, x0, y0, x1, y1):
+        """The part of the image inside the box, as an image of its own."""
+        part = Image.__new__(Image)
+        part.width, part.height, part.path = x1 - x0, y1 - y0, self.path
+        part.pixels = array.array("I")
+        for y in range(y0, y1):
+            part.pixels.extend(self.pixels[y * self.width + x0:y * self.width + x1])
+        return part
 
     @classmethod
     def of_window(cls, env, window, path):
