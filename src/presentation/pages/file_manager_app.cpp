@@ -13,6 +13,7 @@
 #include "presentation/pages/dark_title_bar.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/pages/first_window_placement.h"
+#include "presentation/pages/window_frame.h"
 #include "presentation/theme/theme.h"
 
 void FileManagerApp::prepare(QApplication& app) {
@@ -58,11 +59,12 @@ public:
             return false;
         }
         auto* window = static_cast<QWidget*>(parent());
-        const QMargins frame = handle->frameMargins();
+        const QMargins frame = wholeFrameMargins(*window);
         const QRect available = window->screen()->availableGeometry();
-        qCDebug(firstWindowLog) << "mapped: frame" << frame << "frame geometry"
-                                << window->frameGeometry() << "available" << available;
-        if (!frame.isNull() && !available.contains(window->frameGeometry())) {
+        const QRect outer = window->geometry().marginsAdded(frame);
+        qCDebug(firstWindowLog) << "mapped: frame" << frame << "frame geometry" << outer
+                                << "available" << available;
+        if (!frame.isNull() && !available.contains(outer)) {
             window->setGeometry(FirstWindowPlacement::clientGeometry(
                 available, frame, preferred_,
                 window->minimumSizeHint().expandedTo(window->minimumSize())));
@@ -88,7 +90,7 @@ void FileManagerApp::showFirstWindow(QSize preferred) {
     // The native window made now, so a platform that knows its frame before the window maps
     // (Windows) tells it.
     page_->winId();
-    const QMargins frame = page_->windowHandle()->frameMargins();
+    const QMargins frame = wholeFrameMargins(*page_);
     const QSize minimum = page_->minimumSizeHint().expandedTo(page_->minimumSize());
     page_->setGeometry(FirstWindowPlacement::clientGeometry(screen->availableGeometry(), frame,
                                                             preferred, minimum));
