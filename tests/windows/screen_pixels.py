@@ -3,8 +3,8 @@ checks of the Windows build under Wine and of the Linux build on X11.
 
 A Screen is a private Xvfb of a given size, optionally with an available area smaller than the
 screen, published on the root window as a desktop's window manager publishes it
-(_NET_WORKAREA, named in _NET_SUPPORTED): Qt's xcb plugin and Wine's winex11 both read it as the
-area without the desktop's panels. Screenshots are read through ImageMagick into an Image of
+(_NET_WORKAREA, named in _NET_SUPPORTED as a window manager names it): Qt's xcb plugin and Wine's
+winex11 both read it as the area without the desktop's panels (neither asks _NET_SUPPORTED). Screenshots are read through ImageMagick into an Image of
 RGB triples; no Python imaging library is needed.
 """
 

@@ -30,8 +30,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     fprintf(out, "%ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld\n", frame.left, frame.top,
             frame.right, frame.bottom, origin.x, origin.y, origin.x + client.right,
-            origin.y + client.bottom, monitor.rcWork.left, monitor.rcWork.top,
-            monitor.rcWork.right, monitor.rcWork.bottom);
+            origin.y + client.bottom, monitor.rcWork.left, monitor.rcWork.top, monitor.rcWork.right,
+            monitor.rcWork.bottom);
     fclose(out);
     return 0;
 }
