@@ -1,7 +1,7 @@
 /* Writes what Windows (here Wine) says of the top-level window with a given title: its whole
- * rectangle with the frame (GetWindowRect), its client area on the screen, the work area of its
- * monitor, one line of integers, to a file (a GUI-less Windows
- * program started from a Linux shell has no usable standard output under Wine).
+ * rectangle with the frame (GetWindowRect), its client area on the screen and the work area of
+ * its monitor, in physical pixels, as one line of integers into a file, which the check reads
+ * whatever Wine makes of a program's standard handles.
  * Usage: window_rect.exe <title> <output file> */
 #include <stdio.h>
 #include <wchar.h>
