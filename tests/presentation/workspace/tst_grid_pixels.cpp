@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 #include <set>
 
 #include "application/controllers/workspace_controller.h"
