@@ -34,6 +34,12 @@ constexpr int kInitialHeight = 720;
 
 int main(int argc, char* argv[]) {
     defaultMessageHandler = qInstallMessageHandler(writeMessage);
+    // A fractional scale stays fractional: at 150 % the window is 1.5 times its size, as every
+    // program on that desktop is, rather than 2 times (too large) or 1 (too small). What must
+    // stay sharp at such a scale, the grid's lines and the cards' edges, is placed on whole
+    // device pixels where it is painted. Qt 6's default; set here so that it stays the choice.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     FileManagerApp::prepare(app);
     // The desktop entry, the icon and the AppStream data are all named by this id: on Wayland it

@@ -2,7 +2,8 @@
 # Runs the Windows build's tests under Wine: every QtTest suite of the windows preset's build tree
 # through CTest (each program under tests/windows/run_under_wine.sh, the toolchain's emulator),
 # then the deployment itself, the zip and the installer, in new Wine prefixes
-# (check_deployment.py).
+# (check_deployment.py), and the unpacked zip's window at 100 to 200 % and on desktops of the
+# sizes people use, in the suites' prefix (check_scaling.py, check_window_fit.py).
 # Usage: run_windows_tests.sh <dist/file-manager-shell-VERSION-windows-x64>
 #                             [linux-binary linux-bare-window]
 # With the Linux build's application and bare window, the start-up is measured on X11 too.
@@ -45,3 +46,12 @@ if [ -n "$linux_binary" ] && [ -n "$linux_bare_window" ]; then
 fi
 /usr/bin/python3 tests/windows/check_deployment.py "$dist_base" \
     --bare-window "$build_dir/bare-window.exe" "${linux[@]}"
+
+# The zip's program, unpacked once, in the suites' prefix (already booted): each scale and each
+# desktop costs a start of the Wine server, not a new prefix. Each check prints its own time.
+unpacked=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; WINEPREFIX="$build_dir/wine-prefix" wineserver -k 2>/dev/null || true; rm -rf "$display_fd" "$unpacked"' EXIT
+cmake -E chdir "$unpacked" cmake -E tar xf "$PWD/$dist_base.zip"
+program_dir=$(dirname "$(find "$unpacked" -name file-manager-shell.exe | head -1)")
+/usr/bin/python3 tests/windows/check_scaling.py --wine "$program_dir" --prefix "$build_dir/wine-prefix"
+/usr/bin/python3 tests/windows/check_window_fit.py --wine "$program_dir" --prefix "$build_dir/wine-prefix"

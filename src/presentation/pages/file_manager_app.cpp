@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QWindow>
 
@@ -12,6 +13,7 @@
 #include "presentation/pages/dark_title_bar.h"
 #include "presentation/pages/file_manager_page.h"
 #include "presentation/pages/first_window_placement.h"
+#include "presentation/pages/window_frame.h"
 #include "presentation/theme/theme.h"
 
 void FileManagerApp::prepare(QApplication& app) {
@@ -36,6 +38,11 @@ void FileManagerApp::show() {
     page_->show();
 }
 
+// Where the first window was placed and what the desktop said of its frame, before and after it
+// mapped: off unless asked for (QT_LOGGING_RULES="fm.window.debug=true"), for a desktop on which
+// the window does not fit.
+Q_LOGGING_CATEGORY(firstWindowLog, "fm.window", QtInfoMsg)
+
 namespace {
 
 // Places the window once more when its frame becomes known only as it maps (an X11 window
@@ -52,12 +59,16 @@ public:
             return false;
         }
         auto* window = static_cast<QWidget*>(parent());
-        const QMargins frame = handle->frameMargins();
+        const QMargins frame = wholeFrameMargins(*window);
         const QRect available = window->screen()->availableGeometry();
-        if (!frame.isNull() && !available.contains(window->frameGeometry())) {
+        const QRect outer = window->geometry().marginsAdded(frame);
+        qCDebug(firstWindowLog) << "mapped: frame" << frame << "frame geometry" << outer
+                                << "available" << available;
+        if (!frame.isNull() && !available.contains(outer)) {
             window->setGeometry(FirstWindowPlacement::clientGeometry(
                 available, frame, preferred_,
                 window->minimumSizeHint().expandedTo(window->minimumSize())));
+            qCDebug(firstWindowLog) << "placed again:" << window->geometry();
         }
         deleteLater();
         handle->removeEventFilter(this);
@@ -79,10 +90,13 @@ void FileManagerApp::showFirstWindow(QSize preferred) {
     // The native window made now, so a platform that knows its frame before the window maps
     // (Windows) tells it.
     page_->winId();
-    const QMargins frame = page_->windowHandle()->frameMargins();
+    const QMargins frame = wholeFrameMargins(*page_);
     const QSize minimum = page_->minimumSizeHint().expandedTo(page_->minimumSize());
     page_->setGeometry(FirstWindowPlacement::clientGeometry(screen->availableGeometry(), frame,
                                                             preferred, minimum));
+    qCDebug(firstWindowLog) << "screen" << screen->geometry() << "available"
+                            << screen->availableGeometry() << "ratio" << screen->devicePixelRatio()
+                            << "frame" << frame << "client" << page_->geometry();
     new FrameFit(*page_, preferred);
     show();
 }

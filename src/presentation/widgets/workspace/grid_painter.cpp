@@ -4,9 +4,10 @@
 
 #include <QColor>
 #include <QPainter>
-#include <QPen>
+#include <QRect>
 
 #include "domain/models/cell_arithmetic.h"
+#include "presentation/kit/device_pixels.h"
 #include "presentation/theme/theme.h"
 
 namespace {
@@ -15,17 +16,15 @@ constexpr double kGridLineOpacity = 0.06;
 
 }  // namespace
 
-void GridPainter::paint(QPainter& painter, const QSizeF& size) const {
-    QPen pen(Theme::color(ColorRole::gridLine, kGridLineOpacity));
-    pen.setWidthF(1.0);
-    painter.setPen(pen);
+void GridPainter::paint(QPainter& painter, QSize device, double ratio) const {
+    const QColor line = Theme::color(ColorRole::gridLine, kGridLineOpacity);
     for (qint64 i = 1; i < columns; ++i) {
-        const double x = CellArithmetic::asDouble(i) * cellWidth;
-        painter.drawLine(QPointF(x, 0.0), QPointF(x, size.height()));
+        const int x = DevicePixels::offset(CellArithmetic::asDouble(i) * cellWidth, ratio);
+        painter.fillRect(QRect(x, 0, 1, device.height()), line);
     }
     for (qint64 i = 1; i < rows; ++i) {
-        const double y = CellArithmetic::asDouble(i) * cellHeight;
-        painter.drawLine(QPointF(0.0, y), QPointF(size.width(), y));
+        const int y = DevicePixels::offset(CellArithmetic::asDouble(i) * cellHeight, ratio);
+        painter.fillRect(QRect(0, y, device.width(), 1), line);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "domain/models/cell_arithmetic.h"
 #include "domain/models/grid_cell_size.h"
 #include "presentation/accessibility/accessible_announcer.h"
+#include "presentation/kit/device_pixels.h"
 #include "presentation/kit/focus_ring.h"
 #include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
@@ -567,10 +568,13 @@ const QPixmap& GridWorkspaceView::gridPixmap() {
                          asDouble(grid_.rows) * grid_.cellHeight);
     const QSize device = (logical * ratio).toSize().expandedTo(QSize(1, 1));
     gridPixmap_ = QPixmap(device);
-    gridPixmap_.setDevicePixelRatio(ratio);
     gridPixmap_.fill(Theme::color(ColorRole::surface));
-    QPainter painter(&gridPixmap_);
-    GridPainter{grid_}.paint(painter, logical);
+    {
+        // Drawn in device pixels, and given its ratio only afterwards.
+        QPainter painter(&gridPixmap_);
+        GridPainter{grid_}.paint(painter, device, ratio);
+    }
+    gridPixmap_.setDevicePixelRatio(ratio);
     gridDirty_ = false;
     return gridPixmap_;
 }
@@ -587,7 +591,9 @@ const QPixmap& GridWorkspaceView::gripPixmap() {
 
 void GridWorkspaceView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.drawPixmap(QPointF(0.0, 0.0), gridPixmap());
+    // On a whole device pixel, so the cache's pixels are copied one to one: at a fractional scale
+    // the view's origin can lie between two.
+    painter.drawPixmap(DevicePixels::snappedOrigin(painter), gridPixmap());
     if (grid_.cellWidth <= 0.0 || grid_.cellHeight <= 0.0) {
         return;
     }
@@ -632,25 +638,26 @@ void GridWorkspaceView::paintFocusRing(QPainter& painter) const {
 
 void GridWorkspaceView::paintCard(QPainter& painter, const DockedItem& item, bool active,
                                   const QPixmap& gripIcon) const {
-    const QRectF box = boxOf(item);
+    // Edges on whole device pixels, where the grid's lines are: no half-tone column beside them.
+    const QRectF box = DevicePixels::snappedRect(painter, boxOf(item));
     const QRectF shown = box.intersected(
         QRectF(rect()).adjusted(-kPaintMargin, -kPaintMargin, kPaintMargin, kPaintMargin));
     if (shown.isEmpty()) {
         return;
     }
-    // The border is always there, transparent when inactive, so the inner area never moves.
-    const QRectF inner = shown.adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth);
+    // The border is always there, transparent when inactive, so the inner area never moves. It
+    // is the outer shape filled below the inner one rather than a stroke: both outlines then lie
+    // on whole device pixels, where a stroke 2 px wide at 125 % would not.
+    const QRectF inner = DevicePixels::snappedRect(
+        painter, shown.adjusted(kBorderWidth, kBorderWidth, -kBorderWidth, -kBorderWidth));
     painter.setPen(Qt::NoPen);
+    if (active) {
+        const double radius = kCornerRadius + kBorderWidth;
+        painter.setBrush(Theme::color(ColorRole::primary));
+        painter.drawRoundedRect(shown, radius, radius);
+    }
     painter.setBrush(Theme::color(ColorRole::surfaceContainerLow));
     painter.drawRoundedRect(inner, kCornerRadius, kCornerRadius);
-    if (active) {
-        QPen border(Theme::color(ColorRole::primary), kBorderWidth);
-        painter.setPen(border);
-        painter.setBrush(Qt::NoBrush);
-        const double half = kBorderWidth / 2.0;
-        const double radius = kCornerRadius + half;
-        painter.drawRoundedRect(shown.adjusted(half, half, -half, -half), radius, radius);
-    }
 
     const QRectF titleArea = inner.adjusted(kTitleInsetX, kTitleInsetY, -kTitleInsetX, 0.0);
     if (titleArea.width() > 0.0 && titleArea.height() > 0.0) {
