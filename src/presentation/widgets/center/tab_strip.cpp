@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScrollEvent>
+#include <QScrollPrepareEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -13,6 +15,7 @@
 
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
+#include "presentation/kit/touch_flick.h"
 #include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
@@ -113,6 +116,7 @@ TabStrip::TabStrip(QWidget* parent)
         chipDrag_->cancel();
     });
     addKeyActions();
+    TouchFlick::enable(*this);
 }
 
 TabStrip::~TabStrip() = default;
@@ -213,11 +217,48 @@ void TabStrip::placeRow() {
     const int full = std::max(0, width() - 2 * kInsetX);
     const bool overflows = row_.contentWidth() > full;
     const int view = overflows ? std::max(0, full - kFindButtonSize - kFindButtonGap) : full;
-    viewport_->setGeometry(kInsetX, kInsetY, view, std::max(0, height() - 2 * kInsetY));
+    viewport_->setGeometry(kInsetX - overshoot_, kInsetY, view,
+                           std::max(0, height() - 2 * kInsetY));
     scrollBar_->setGeometry(kInsetX, height() - kScrollBarHeight, view, kScrollBarHeight);
     findButton_->setGeometry(width() - kInsetX - kFindButtonSize, (height() - kFindButtonSize) / 2,
                              kFindButtonSize, kFindButtonSize);
     findButton_->setVisible(overflows);
+}
+
+bool TabStrip::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ScrollPrepare:
+            return prepareFlick(static_cast<QScrollPrepareEvent*>(event));
+        case QEvent::Scroll:
+            followFlick(static_cast<QScrollEvent*>(event));
+            return true;
+        default:
+            return QWidget::event(event);
+    }
+}
+
+// The row scrolls along its one axis; a chip being dragged keeps the row where it is.
+bool TabStrip::prepareFlick(QScrollPrepareEvent* event) const {
+    if (drag_) {
+        event->ignore();
+        return false;
+    }
+    event->setViewportSize(QSizeF(viewport_->size()));
+    event->setContentPosRange(QRectF(0, 0, scrollBar_->maximum(), 0));
+    event->setContentPos(QPointF(scrollBar_->value(), 0));
+    event->accept();
+    return true;
+}
+
+void TabStrip::followFlick(const QScrollEvent* event) {
+    scrollBar_->setValue(qRound(event->contentPos().x()));
+    const int overshoot = event->scrollState() == QScrollEvent::ScrollFinished
+                              ? 0
+                              : qRound(event->overshootDistance().x());
+    if (overshoot != overshoot_) {
+        overshoot_ = overshoot;
+        placeRow();
+    }
 }
 
 void TabStrip::updateScrollRange() {
@@ -743,6 +784,10 @@ QList<QWidget*> TabStripChips::visibleChips() const {
 
 QScrollBar* TabStripChips::scrollBar() const {
     return strip_.scrollBar_;
+}
+
+QToolButton* TabStripChips::findButton() const {
+    return strip_.findButton_;
 }
 
 qint64 TabStripChips::contentWidth() const {
