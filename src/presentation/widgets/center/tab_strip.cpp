@@ -217,8 +217,7 @@ void TabStrip::placeRow() {
     const int full = std::max(0, width() - 2 * kInsetX);
     const bool overflows = row_.contentWidth() > full;
     const int view = overflows ? std::max(0, full - kFindButtonSize - kFindButtonGap) : full;
-    viewport_->setGeometry(kInsetX - overshoot_, kInsetY, view,
-                           std::max(0, height() - 2 * kInsetY));
+    viewport_->setGeometry(kInsetX, kInsetY, view, std::max(0, height() - 2 * kInsetY));
     scrollBar_->setGeometry(kInsetX, height() - kScrollBarHeight, view, kScrollBarHeight);
     findButton_->setGeometry(width() - kInsetX - kFindButtonSize, (height() - kFindButtonSize) / 2,
                              kFindButtonSize, kFindButtonSize);
@@ -257,7 +256,7 @@ void TabStrip::followFlick(const QScrollEvent* event) {
                               : qRound(event->overshootDistance().x());
     if (overshoot != overshoot_) {
         overshoot_ = overshoot;
-        placeRow();
+        layoutChips();
     }
 }
 
@@ -336,7 +335,8 @@ void TabStrip::layoutChips() {
 void TabStrip::placeChips() {
     const auto& tabs = *tabs_;
     const auto count = static_cast<qsizetype>(tabs.size());
-    const qint64 scroll = scrollBar_->value();
+    // A flick pulling the row past an end shows the chips that far off their places.
+    const qint64 scroll = scrollBar_->value() + overshoot_;
     const int view = viewport_->width();
 
     QHash<QString, TabChip*> previous;

@@ -166,7 +166,8 @@ private:
     TabDragGesture* chipDrag_;
     QTimer* dragScroll_;
     std::optional<ChipDrag> drag_;
-    // How far a flick has pulled the row past an end; the row springs back to 0.
+    // How far a flick has pulled the row past an end (negative before the start); it springs
+    // back to 0. The chips stand that far off their places, inside the viewport.
     int overshoot_ = 0;
     // The tab the strip asked to move, said with its new place once the strip shows it there.
     QString movedId_;
