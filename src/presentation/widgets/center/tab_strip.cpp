@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QScrollEvent>
 #include <QScrollPrepareEvent>
+#include <QScroller>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -711,8 +712,9 @@ void TabStrip::startChipDrag(const QString& id, QPoint pressGlobal) {
         chipDrag_->cancel();
         return;
     }
-    // The press is a drag now, never a tap.
+    // The press is a drag now, never a tap; a row still gliding from a flick stops under it.
     taps_->endPress();
+    QScroller::scroller(this)->stop();
     const int pressX = viewport_->mapFromGlobal(pressGlobal).x();
     const qint64 left = row_.chipLeft(from);
     drag_ = ChipDrag{id, from, from, left, pressX + scrollBar_->value() - left, pressX};
