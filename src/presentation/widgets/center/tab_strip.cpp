@@ -292,8 +292,10 @@ TabChip* TabStrip::takeChip(std::vector<TabChip*>& spare) {
         return chip;
     }
     auto* chip = new TabChip(viewport_);
-    // A new press ends a drag whose release never came before the tap sees the press.
+    // A new press ends a drag whose release never came before the tap sees the press. A row
+    // still gliding from a flick stops under the press, so the chip pressed keeps its tab.
     connect(chip, &TabChip::pressed, this, [this](const TabModelPtr& tab, QPoint global) {
+        QScroller::scroller(this)->stop();
         chipDrag_->press(tab->id, global);
         taps_->press(tab);
     });
@@ -712,9 +714,8 @@ void TabStrip::startChipDrag(const QString& id, QPoint pressGlobal) {
         chipDrag_->cancel();
         return;
     }
-    // The press is a drag now, never a tap; a row still gliding from a flick stops under it.
+    // The press is a drag now, never a tap.
     taps_->endPress();
-    QScroller::scroller(this)->stop();
     const int pressX = viewport_->mapFromGlobal(pressGlobal).x();
     const qint64 left = row_.chipLeft(from);
     drag_ = ChipDrag{id, from, from, left, pressX + scrollBar_->value() - left, pressX};
