@@ -156,6 +156,27 @@ class BusTest(SessionTest):
         s.key("Return")
         self.wait(lambda: "Notes" in self.selected_tabs(), "the renamed tab selected")
 
+    def test_the_tab_lists_button_is_a_push_button_after_the_tabs(self):
+        """The search button at the strip's end, shown once the tabs overflow: the page tab
+        list's last child, named, with the window's key for the list, pressed through its
+        action."""
+        s = self.s
+        for _ in range(30):
+            s.key("ctrl+t")
+        self.wait(lambda: len(self.page_tabs()) == 31, "31 page tabs")
+        button = self.wait(lambda: next((c for c in self.tab_list().children
+                                         if c.role == "push button"), None),
+                           "the search button in the page tab list")
+        self.assertEqual(self.tab_list().children[-1].name, "タブを検索")
+        self.assertIn("showing", button.states)
+        self.assertEqual(button.actions, ["Press"])
+        self.assertEqual(Atspi.Action.get_key_binding(button.acc, 0), "Ctrl+Shift+A")
+        Atspi.Action.do_action(button.acc, 0)
+        dialog = s.find("dialog", "タブ一覧")
+        self.assertIn("modal", dialog.states)
+        s.key("Escape")
+        self.wait(lambda: not s.find_all("dialog"), "the list to go")
+
     # ---- the grid
 
     def test_grid_items_are_table_rows_added_moved_and_resized_by_keys(self):

@@ -423,8 +423,8 @@ void EditHistoryTest::undoingAnAddTakesTheItemOffTheGrid() {
 }
 
 // The record that comes back is the one that went, at its old index between the same
-// neighbours; the active mark, which the removal handed to the nearest card, stays there
-// through undo and redo, as every active item stays that a step does not take away.
+// neighbours, and it is the active card again, as it was when it went; a redo takes it away
+// again and hands the mark to the nearest card, as the removal did.
 void EditHistoryTest::undoingARemovalBringsTheSameRecordBackAtItsPlace() {
     Fixture f;
     f.addItems(3);  // columns 0, 2 and 4 of row 0
@@ -439,7 +439,7 @@ void EditHistoryTest::undoingARemovalBringsTheSameRecordBackAtItsPlace() {
     QVERIFY(undone);
     QCOMPARE(undone->shownId, std::optional(before[1]->id));
     QCOMPARE(*f.w().items, before);
-    QCOMPARE(f.w().activeItemId, std::optional(nearest));
+    QCOMPARE(f.w().activeItemId, std::optional(before[1]->id));
 
     const auto redone = f.history.redo();
     QVERIFY(redone);
@@ -447,11 +447,21 @@ void EditHistoryTest::undoingARemovalBringsTheSameRecordBackAtItsPlace() {
     QCOMPARE(*f.w().items, (std::vector<DockedItemPtr>{before[0], before[2]}));
     QCOMPARE(f.w().activeItemId, std::optional(nearest));
 
-    // Undoing the removal of the active item itself, redone while it was active again.
+    // A redone removal of a card that was not active leaves the mark where it is.
     f.history.undo();
-    f.workspace.setActive(before[1]->id);
+    f.workspace.setActive(before[2]->id);
     f.history.redo();
-    QCOMPARE(f.w().activeItemId, std::nullopt);
+    QCOMPARE(f.w().activeItemId, std::optional(before[2]->id));
+
+    // Only the undo of a removal marks what it brings back: the redo of an add does not.
+    f.history.undo();
+    f.workspace.addDefaultItem();
+    const QString added = f.w().items->back()->id;
+    f.workspace.setActive(before[2]->id);
+    f.history.undo();
+    f.history.redo();
+    QCOMPARE(f.w().items->back()->id, added);
+    QCOMPARE(f.w().activeItemId, std::optional(before[2]->id));
 }
 
 // A change that is no step still builds new records; an earlier step's undo leaves them, and

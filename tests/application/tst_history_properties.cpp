@@ -285,7 +285,8 @@ void checkInvariants(const Window& w) {
 // What undo and redo must leave as it is: the sidebars, the pane tree, and the active tab and
 // item, but for what the step itself brings back or takes away.
 void checkTravel(const Window& w, const LayoutStatePtr& layoutBefore,
-                 const WorkspaceStatePtr& workspaceBefore, const Records& before) {
+                 const WorkspaceStatePtr& workspaceBefore, const Records& before,
+                 EditStepKind kind) {
     const LayoutState& l = *w.layout.state();
     const LayoutState& old = *layoutBefore;
     RC_ASSERT(l.isLeftSidebarVisible == old.isLeftSidebarVisible);
@@ -312,9 +313,26 @@ void checkTravel(const Window& w, const LayoutStatePtr& layoutBefore,
     } else {
         RC_ASSERT(l.activeTabId == now.tabs.back()->id);
     }
+    std::optional<QString> cardBack;
+    for (const auto& item : now.items) {
+        if (!hasId(before.items, item->id)) {
+            cardBack = item->id;
+        }
+    }
     const auto& active = workspaceBefore->activeItemId;
-    if (active && hasId(now.items, *active)) {
+    if (kind == EditStepKind::removeItem && cardBack) {
+        // The undo of a removal makes the card it brings back the active one.
+        RC_ASSERT(w.workspace.state()->activeItemId == cardBack);
+    } else if (active && hasId(now.items, *active)) {
         RC_ASSERT(w.workspace.state()->activeItemId == active);
+    } else if (kind == EditStepKind::removeItem && active) {
+        // A redone removal hands the mark to the card nearest the one that went, as it did.
+        const auto gone = std::find_if(before.items.begin(), before.items.end(),
+                                       [&active](const auto& item) { return item->id == *active; });
+        RC_ASSERT(gone != before.items.end());
+        const DockedItemPtr nearest = WorkspaceController::nearestTo(**gone, now.items);
+        RC_ASSERT(w.workspace.state()->activeItemId ==
+                  (nearest ? std::optional(nearest->id) : std::nullopt));
     } else {
         RC_ASSERT(!w.workspace.state()->activeItemId.has_value());
     }
@@ -344,7 +362,7 @@ int main() {
                 RC_ASSERT(outcome.has_value() == can);
                 if (can) {
                     at = op.kind == undo ? at - 1 : at + 1;
-                    checkTravel(w, layoutBefore, workspaceBefore, before);
+                    checkTravel(w, layoutBefore, workspaceBefore, before, outcome->kind);
                 }
                 RC_ASSERT(w.records() == timeline[at]);
             } else if (op.kind == reopen) {
@@ -413,10 +431,11 @@ int main() {
             const Records before = w.records();
             const auto layoutBefore = w.layout.state();
             const auto workspaceBefore = w.workspace.state();
-            RC_ASSERT(history.undo().has_value());
+            const auto outcome = history.undo();
+            RC_ASSERT(outcome.has_value());
             --at;
             RC_ASSERT(w.records() == timeline[at]);
-            checkTravel(w, layoutBefore, workspaceBefore, before);
+            checkTravel(w, layoutBefore, workspaceBefore, before, outcome->kind);
             checkInvariants(w);
         }
         RC_ASSERT(!history.undo());
@@ -425,10 +444,11 @@ int main() {
             const Records before = w.records();
             const auto layoutBefore = w.layout.state();
             const auto workspaceBefore = w.workspace.state();
-            RC_ASSERT(history.redo().has_value());
+            const auto outcome = history.redo();
+            RC_ASSERT(outcome.has_value());
             ++at;
             RC_ASSERT(w.records() == timeline[at]);
-            checkTravel(w, layoutBefore, workspaceBefore, before);
+            checkTravel(w, layoutBefore, workspaceBefore, before, outcome->kind);
             checkInvariants(w);
         }
     });

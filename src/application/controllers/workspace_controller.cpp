@@ -40,21 +40,6 @@ double squaredCentreDistance(const DockedItem& a, const DockedItem& b) {
     return dx * dx + dy * dy;
 }
 
-// The item whose centre lies nearest the centre of `from`; ties keep the earlier item.
-DockedItemPtr nearestTo(const DockedItem& from, const std::vector<DockedItemPtr>& items) {
-    DockedItemPtr nearest;
-    double best = std::numeric_limits<double>::infinity();
-    for (const DockedItemPtr& item : items) {
-        const double distance = squaredCentreDistance(from, *item);
-        // Strictly nearer only, so a tie keeps the earlier item.
-        if (!nearest || distance < best) {
-            nearest = item;
-            best = distance;
-        }
-    }
-    return nearest;
-}
-
 }  // namespace
 
 WorkspaceController::WorkspaceController() : StateController(WorkspaceState::initial()) {}
@@ -144,6 +129,21 @@ void WorkspaceController::removeItem(const QString& id) {
         active = nearest ? std::optional(nearest->id) : std::nullopt;
     }
     install(s.copyWith(makeSharedList(std::move(items)), std::move(active)));
+}
+
+DockedItemPtr WorkspaceController::nearestTo(const DockedItem& from,
+                                             const std::vector<DockedItemPtr>& items) {
+    DockedItemPtr nearest;
+    double best = std::numeric_limits<double>::infinity();
+    for (const DockedItemPtr& item : items) {
+        const double distance = squaredCentreDistance(from, *item);
+        // Strictly nearer only, so a tie keeps the earlier item.
+        if (!nearest || distance < best) {
+            nearest = item;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 void WorkspaceController::restoreItems(DockedItemList items, std::optional<QString> activeItemId) {

@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "application/state_container/state_controller.h"
 #include "application/state/workspace_state.h"
+#include "application/state_container/state_controller.h"
 
 // The commands of the grid workspace. No two items ever overlap: a command that would make
 // them overlap installs nothing.
@@ -30,6 +30,10 @@ public:
     // The edit history's way back to a list that an earlier state held: installs it as it is,
     // records included, with exactly the active id given.
     void restoreItems(DockedItemList items, std::optional<QString> activeItemId);
+
+    // The item whose centre lies nearest the centre of `from` (a tie keeps the earlier item), or
+    // null when there is none: where the active mark goes when its item leaves the grid.
+    static DockedItemPtr nearestTo(const DockedItem& from, const std::vector<DockedItemPtr>& items);
 
 private:
     bool canPlace(const DockedItem& candidate, const std::optional<QString>& leaveOut) const;

@@ -183,6 +183,26 @@ bool takenAway(const Swap<T>& swap, const QString& id) {
     return holdsId(swap.takenOut, id) && !holdsId(swap.putIn, id);
 }
 
+// A card that an undone removal brings back is where the user was when it went, so it is the
+// active one again, and a redone removal hands the mark on as the removal did, to the card
+// nearest the one that went. After any other step the active item stays, unless the step takes
+// it off the grid.
+std::optional<QString> activeItemAfter(const Swap<DockedItem>& items, EditStepKind kind,
+                                       std::optional<QString> active, const DockedItemList& next) {
+    const bool removal = kind == EditStepKind::removeItem;
+    if (const auto ids = broughtBack(items); removal && !ids.empty()) {
+        return ids.front();
+    }
+    if (!active || !takenAway(items, *active)) {
+        return active;
+    }
+    const auto gone = std::find_if(items.takenOut.begin(), items.takenOut.end(),
+                                   [&active](const auto& item) { return item->id == *active; });
+    const DockedItemPtr nearest =
+        removal ? WorkspaceController::nearestTo(**gone, *next) : DockedItemPtr();
+    return nearest ? std::optional(nearest->id) : std::nullopt;
+}
+
 }  // namespace
 
 EditHistory::EditHistory(LayoutController& layout, WorkspaceController& workspace)
@@ -313,12 +333,9 @@ EditOutcome EditHistory::apply(EditStep& step) {
         layout_.restoreLists(next.tabs, next.leftPanels, next.rightPanels, std::move(active));
     }
     if (items) {
-        // The active item stays, unless the step takes it off the grid.
-        std::optional<QString> active = workspace_.state()->activeItemId;
-        if (active && takenAway(*items, *active)) {
-            active.reset();
-        }
-        workspace_.restoreItems(next.items, std::move(active));
+        workspace_.restoreItems(
+            next.items,
+            activeItemAfter(*items, step.kind, workspace_.state()->activeItemId, next.items));
     }
     applying_ = false;
     known_ = next;

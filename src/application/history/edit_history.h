@@ -18,7 +18,8 @@ class WorkspaceController;
 // step replaced in each list it changed (see ListDelta), so a step costs what it changed and
 // never a whole list. How the user looks at things is no step: the active tab and item, the
 // sidebars and the pane tree are not kept, and an undo leaves them as they are, except that a
-// tab an undo or redo brings back becomes the active one, as a new tab does.
+// tab an undo or redo brings back becomes the active one, as a new tab does, and so does a card
+// that the undo of its removal brings back.
 //
 // A command or a gesture whose lists read as before adds no step. A gesture (a drag) is one
 // step however many commands it ran; while one is open, undo, redo and reopen do nothing.

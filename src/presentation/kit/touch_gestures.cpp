@@ -108,6 +108,7 @@ bool TouchGestures::onTouch(QWindow* window, QTouchEvent* event) {
             // Whatever the finger was dragging stops where it stands; the value reached stays.
             cancelHold();
             swallowing_ = false;
+            flick_.cancel();
             DragEndGuard::interruptAll();
             return false;
         default:
@@ -134,6 +135,9 @@ bool TouchGestures::onTouchMouse(QWindow* window, QMouseEvent* event) {
     if (swallowing_) {
         return true;
     }
+    if (flick_.filter(widgetOf(window), window, event)) {
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick && !isDoubleTap()) {
         sendAsPress(window, event);
         return true;
@@ -157,6 +161,8 @@ void TouchGestures::begin(QWindow* window, const QTouchEvent* event) {
     ++sequence_;
     swallowing_ = false;
     cancelHold();
+    // What the last sequence left undecided (its release went to a menu) ends with it.
+    flick_.cancel();
     const QEventPoint& point = event->points().front();
     previousTouchdown_ = touchdown_;
     touchdown_ = Touchdown{event->timestamp(), point.globalPosition()};

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <optional>
 
+#include "presentation/kit/touch_flick.h"
+
 class QMouseEvent;
 class QTouchEvent;
 class QWindow;
@@ -31,6 +33,9 @@ class QWindow;
 // that just came down, so every press after a first one counts as a double click. A double
 // click from the touch screen passes only when the finger came down twice within the
 // double-click interval and near the same place; otherwise it goes on as the plain press it is.
+//
+// Flick: in the lists that scroll under a finger (TouchFlick::enable), a finger that moves at
+// once scrolls the list, and one that rests first presses, drags or taps what it rests on.
 //
 // A cancelled sequence ends every drag where it stands.
 class TouchGestures : public QObject {
@@ -61,6 +66,7 @@ private:
     void fire();
 
     QTimer hold_;
+    TouchFlick flick_;
     QPointer<QWindow> window_;
     int pointId_ = -1;
     QPointF lastGlobal_;

@@ -126,12 +126,11 @@ void FileManagerPage::createCommands() {
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                [strip]() { strip().activatePrevious(); });
     createTabJumps();
-    addCommand(TabStripTexts::findTab(), {}, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
-               [this]() {
-                   if (!HistoryCommands::keysBelongElsewhere()) {
-                       centerArea_->findTab();
-                   }
-               });
+    addCommand(TabStripTexts::findTab(), {}, {TabStrip::findKey()}, [this]() {
+        if (!HistoryCommands::keysBelongElsewhere()) {
+            centerArea_->findTab();
+        }
+    });
 
     // The history's commands act on the areas, which the body makes after the actions.
     undo_ = addCommand(PageTexts::undo(), {}, {QKeySequence(Qt::CTRL | Qt::Key_Z)},

@@ -1092,7 +1092,9 @@ private slots:
         }
         TestSupport::settle();
         QAccessibleInterface* list = stripInterface();
-        QCOMPARE(list->childCount(), 10000);
+        // Every tab, then the find button that the overflowing row shows.
+        QCOMPARE(list->childCount(), 10001);
+        QCOMPARE(list->child(10000)->role(), QAccessible::PushButton);
         QAccessibleInterface* first = list->child(0);
         QCOMPARE(first->text(QAccessible::Name), QStringLiteral("Tab 1"));
         QVERIFY(first->state().invisible);

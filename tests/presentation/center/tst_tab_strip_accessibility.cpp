@@ -182,6 +182,37 @@ private slots:
         QCOMPARE(list()->childCount(), 2);
     }
 
+    // The button that opens the tab list, while the chips do not all fit: the list's last child,
+    // a push button with its name and the window's key, pressed through its action, and found
+    // under its place on the screen; while every chip fits, the list holds its tabs alone.
+    void theFindButtonFollowsTheTabs() {
+        QCOMPARE(list()->childCount(), static_cast<int>(layout().state()->tabs->size()));
+        addTabs(40);
+        TestSupport::settle();
+        const int tabs = static_cast<int>(layout().state()->tabs->size());
+        QCOMPARE(list()->childCount(), tabs + 1);
+        QAccessibleInterface* button = list()->child(tabs);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::PushButton);
+        QCOMPARE(button->text(QAccessible::Name), TabStripTexts::findTab());
+        QVERIFY(!button->state().invisible);
+        QCOMPARE(button->parent(), list());
+        QCOMPARE(list()->indexOfChild(button), tabs);
+        QCOMPARE(list()->childAt(button->rect().center().x(), button->rect().center().y()), button);
+
+        QAccessibleActionInterface* actions = button->actionInterface();
+        QVERIFY(actions);
+        const QString press = QAccessibleActionInterface::pressAction();
+        QCOMPARE(actions->actionNames(), QStringList{press});
+        QCOMPARE(
+            actions->keyBindingsForAction(press),
+            QStringList{
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A).toString(QKeySequence::NativeText)});
+        actions->doAction(press);
+        TestSupport::settle();
+        QVERIFY(TestSupport::openDialog());
+    }
+
     // The keyboard in the strip is heard as the focused page tab: the same object the list gives
     // as that child, on entering, along the row, after Ctrl+Tab and after a close by keys.
     void focusNamesThePageTab() {

@@ -50,6 +50,8 @@ constexpr std::array kKinds = {
     KindInfo{Kind::middleClickChip, "middleClickChip", 3},
     KindInfo{Kind::cancelChipDrag, "cancelChipDrag", 2},
     KindInfo{Kind::tabKey, "tabKey", 6},
+    KindInfo{Kind::flickStrip, "flickStrip", 3},
+    KindInfo{Kind::flickPanel, "flickPanel", 2},
 };
 
 const KindInfo& infoOf(Kind kind) {

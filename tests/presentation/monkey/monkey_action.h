@@ -47,6 +47,10 @@ struct MonkeyAction {
         middleClickChip,
         cancelChipDrag,
         tabKey,
+        // A finger flicking the tab strip or a panel list, and now and then a tap that stops
+        // the glide.
+        flickStrip,
+        flickPanel,
     };
 
     Kind kind = Kind::key;

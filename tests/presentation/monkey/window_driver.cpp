@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -101,6 +102,12 @@ int distance(quint32 seed) {
             break;
     }
     return (seed & 4U) != 0 ? -value : value;
+}
+
+QPointingDevice* touchScreen() {
+    static QPointingDevice* device =
+        QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return device;
 }
 
 template <typename T>
@@ -431,8 +438,53 @@ void WindowDriver::perform(const MonkeyAction& action) {
         case Kind::tabKey:
             doTabKey(action.a);
             break;
+        case Kind::flickStrip:
+        case Kind::flickPanel:
+            doFlick(action);
+            break;
     }
     settle();
+}
+
+// Anywhere on the strip or the list, quick or slow, along its axis with a little drift across,
+// in one to six moves; the row may still glide when the next step comes.
+void WindowDriver::doFlick(const MonkeyAction& action) {
+    const bool strip = action.kind == Kind::flickStrip;
+    QWidget* area = &tabStrip();
+    if (!strip) {
+        SidebarPanel* panel = sidebar((action.b & 1U) != 0).panel();
+        area = panel ? panel->findChild<QScrollArea*>()->viewport() : nullptr;
+    }
+    if (!area || area->width() <= 0 || area->height() <= 0) {
+        return;
+    }
+    const QPoint local(static_cast<int>(action.a % static_cast<quint32>(area->width())),
+                       static_cast<int>((action.a >> 12) % static_cast<quint32>(area->height())));
+    const auto from = visiblePoint(area, local);
+    if (!from) {
+        return;
+    }
+    const int along = distance(action.b >> 1) / 4;
+    const int across = static_cast<int>(action.c % 21) - 10;
+    const QPoint delta = strip ? QPoint(along, across) : QPoint(across, along);
+    const int steps = 1 + static_cast<int>((action.c >> 5) % 6);
+    const int pause = static_cast<int>((action.c >> 8) % 3) * 6;
+    QWindow* window = handle();
+    QTest::touchEvent(window, touchScreen()).press(0, *from);
+    for (int step = 1; step <= steps; ++step) {
+        if (pause > 0) {
+            QTest::qWait(pause);
+        }
+        QTest::touchEvent(window, touchScreen()).move(0, *from + delta * step / steps);
+    }
+    QTest::touchEvent(window, touchScreen()).release(0, *from + delta);
+    // A tap right after: on a row still gliding it stops the row and presses nothing, on a row
+    // at rest it taps what is under it.
+    if ((action.c & (1U << 12)) != 0) {
+        QTest::touchEvent(window, touchScreen()).press(0, *from);
+        QTest::touchEvent(window, touchScreen()).release(0, *from);
+        tapPending_ = true;
+    }
 }
 
 void WindowDriver::doChipGesture(const MonkeyAction& action) {

@@ -93,6 +93,7 @@ private:
     void doChipGesture(const MonkeyAction& action);
     // The tab row's jump and move keys.
     void doTabKey(quint32 which);
+    void doFlick(const MonkeyAction& action);
 
     TestSupport::PageWindow window_;
     // Watches for event loops nested inside an input event (a menu or dialog opened with exec):

@@ -114,9 +114,10 @@ private slots:
         QVERIFY(*workspace().state()->items == *before->items);
         QCOMPARE((*workspace().state()->items)[static_cast<size_t>(active)], target);
         QCOMPARE(GridWorkspaceCards(grid()).cardTitle(active), target->title);
-        // The card that came back is not made active: the history keeps no active mark.
-        QCOMPARE(activeTitle(), nearest);
-        QCOMPARE(historySaid(), QStringLiteral("元に戻す: アイテムの削除"));
+        // The card that came back is the active one again, marked on the screen, with the
+        // keyboard on it.
+        QCOMPARE(activeTitle(), target->title);
+        QCOMPARE(GridWorkspaceCards(grid()).activeIndex(), std::optional<qsizetype>(active));
         QCOMPARE(QApplication::focusWidget(), &grid());
 
         key(kRedo);
@@ -152,8 +153,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), &grid());
         QCOMPARE(gridSaid(), QStringLiteral("「Item 2」を削除しました。選択中: Item 1"));
 
+        // Undone with the keyboard elsewhere: the focus comes back to the grid, on the card
+        // that came back, which is the active one.
+        window_->tabStrip().setFocus(Qt::TabFocusReason);
         key(kUndo);
         QVERIFY(*workspace().state()->items == *before->items);
+        QCOMPARE(activeTitle(), QStringLiteral("Item 2"));
+        QCOMPARE(QApplication::focusWidget(), &grid());
+        // The redo takes it away again and hands the mark on, as the menu's entry did.
+        key(kRedo);
+        QCOMPARE(titlesOf(*workspace().state()),
+                 (QStringList{QStringLiteral("Item 1"), QStringLiteral("Item 3")}));
+        QCOMPARE(activeTitle(), QStringLiteral("Item 1"));
     }
 
     // Delete and Backspace are the grid's own keys: with the keyboard on the tab strip they

@@ -5,6 +5,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
 #include <QStyleHints>
 #include <QTest>
 #include <QTouchEvent>
@@ -12,6 +16,7 @@
 
 #include "application/controllers/layout_controller.h"
 #include "application/controllers/workspace_controller.h"
+#include "presentation/kit/touch_flick.h"
 #include "presentation/kit/touch_gestures.h"
 #include "presentation/monkey/drag_targets.h"
 #include "presentation/monkey/window_driver.h"
@@ -19,6 +24,8 @@
 #include "presentation/widgets/center/tab_chip.h"
 #include "presentation/widgets/center/tab_strip.h"
 #include "presentation/widgets/center/tab_strip_p.h"
+#include "presentation/widgets/sidebar/resizable_sidebar.h"
+#include "presentation/widgets/sidebar/sidebar_panel.h"
 #include "support/open_dialog.h"
 
 namespace {
@@ -120,9 +127,12 @@ private slots:
     void dragsLikeThePointer_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("restFirst");
-        for (const char* target : {"card", "grip", "panel row", "sidebar handle"}) {
+        for (const char* target : {"card", "grip", "sidebar handle"}) {
             QTest::addRow("%s", target) << QString::fromLatin1(target) << false;
         }
+        // A panel list scrolls under a finger that moves at once (flicks_data); a row is
+        // dragged by a finger that rests on it first.
+        QTest::newRow("panel row, after a rest") << QStringLiteral("panel row") << true;
         QTest::newRow("grip, after a rest") << QStringLiteral("grip") << true;
         QTest::newRow("sidebar handle, after a rest") << QStringLiteral("sidebar handle") << true;
     }
@@ -188,6 +198,7 @@ private slots:
         QWindow* window = driver.handle();
 
         QTest::touchEvent(window, touchScreen()).press(0, gesture.from);
+        QTest::qWait(restBefore(target));
         slide(gesture.from, gesture.first);
         cancelTouch(window);
         driver.settle();
@@ -200,14 +211,156 @@ private slots:
         }
 
         // A fresh drag from where the element now stands.
-        touchDrag(gestureFor(driver, target));
+        touchDrag(gestureFor(driver, target), restBefore(target));
         driver.settle();
         verifyTravel(driver, target, start, target == QLatin1String("panel row") ? 1 : 2);
         const auto problem = driver.check();
         QVERIFY2(!problem, problem ? qPrintable(*problem) : "");
     }
 
+    // A finger that moves at once flicks the tab strip or a panel list, with kinetic scrolling,
+    // and presses nothing under it; one that rests first drags the chip or the row it rests on,
+    // and scrolls nothing; a tap still activates.
+    void flicks_data() {
+        QTest::addColumn<QString>("target");   // "strip" or "panel list"
+        QTest::addColumn<QString>("gesture");  // "flick", "rest, then drag" or "tap"
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<bool>("moves");      // the chip's tab or the row's panel changes place
+        QTest::addColumn<bool>("activates");  // the chip's tab becomes the active one
+        QTest::newRow("a flick on a chip scrolls the strip and moves no chip")
+            << "strip"
+            << "flick" << true << false << false;
+        QTest::newRow("a chip rested on, then dragged, moves and scrolls nothing")
+            << "strip"
+            << "rest, then drag" << false << true << false;
+        QTest::newRow("a tap on a chip still activates its tab") << "strip"
+                                                                 << "tap" << false << false << true;
+        QTest::newRow("a flick on a row scrolls the panel list and moves no row")
+            << "panel list"
+            << "flick" << true << false << false;
+        QTest::newRow("a row rested on, then dragged, moves and scrolls nothing")
+            << "panel list"
+            << "rest, then drag" << false << true << false;
+    }
+
+    void flicks() {
+        QFETCH(QString, target);
+        QFETCH(QString, gesture);
+        QFETCH(bool, scrolls);
+        QFETCH(bool, moves);
+        QFETCH(bool, activates);
+        const bool strip = target == QLatin1String("strip");
+        // A rest well apart from the hold that opens a menu, so a busy machine cannot mistake
+        // one for the other.
+        QStyleHints* hints = QGuiApplication::styleHints();
+        const int dragTime = hints->startDragTime();
+        hints->setStartDragTime(100);
+        hints->setMousePressAndHoldInterval(1000);
+        const auto restore = qScopeGuard([hints, dragTime] {
+            hints->setStartDragTime(dragTime);
+            hints->setMousePressAndHoldInterval(kHoldInterval);
+        });
+        WindowDriver& driver = makeCrowdedWindow();
+        const LayoutStatePtr before = driver.layout().state();
+        QScrollBar* bar = strip ? TabStripChips(driver.tabStrip()).scrollBar()
+                                : panelScrollArea(driver)->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        // The strip stands in the middle of its range (the active tab, the last, put it at the
+        // end); the list at its top, where its first rows are.
+        if (strip) {
+            bar->setValue(bar->maximum() / 2);
+        }
+        const int scrolledTo = bar->value();
+
+        // A chip in the middle of the strip, whose tab is not the active one; the top row of
+        // the list in view, dragged past the middle of the one below it.
+        QPoint from;
+        QPoint to;
+        QString chipTab;
+        if (strip) {
+            const QList<QWidget*> chips = TabStripChips(driver.tabStrip()).visibleChips();
+            auto* chip = static_cast<TabChip*>(chips.at(chips.size() / 2));
+            chipTab = chip->tab()->id;
+            QVERIFY(chipTab != before->activeTabId);
+            from = chip->mapTo(&driver.page(), QPoint(12, chip->height() / 2));
+            to = from + QPoint(chip->width() * 3 / 2, 0);
+        } else {
+            const DragTargets::RowSwap rows = DragTargets::topPanelRows(driver);
+            from = rows.from;
+            to = rows.past;
+        }
+
+        QWindow* window = driver.handle();
+        auto touch = [window]() { return QTest::touchEvent(window, touchScreen()); };
+        touch().press(0, from);
+        if (gesture == QLatin1String("tap")) {
+            touch().release(0, from);
+        } else {
+            if (gesture == QLatin1String("rest, then drag")) {
+                QTest::qWait(TouchFlick::restInterval() + 200);
+            } else {
+                // Quick and far: the direction the finger goes, wherever the row can go.
+                to = from + (strip ? QPoint(-200, 0) : QPoint(0, -150));
+            }
+            for (int step = 1; step <= 6; ++step) {
+                QTest::qWait(8);
+                touch().move(0, from + (to - from) * step / 6);
+            }
+            touch().release(0, to);
+        }
+        // The row glides to a stop after a flick.
+        QTRY_COMPARE(QScroller::scroller(strip ? static_cast<QWidget*>(&driver.tabStrip())
+                                               : panelScrollArea(driver)->viewport())
+                         ->state(),
+                     QScroller::Inactive);
+        QTest::qWait(WindowDriver::kDoubleClickInterval + 30);
+        driver.settle();
+
+        QVERIFY(!QApplication::activePopupWidget());
+        if (scrolls) {
+            QVERIFY2(bar->value() > scrolledTo,
+                     qPrintable(QStringLiteral("%1 -> %2").arg(scrolledTo).arg(bar->value())));
+        } else {
+            QCOMPARE(bar->value(), scrolledTo);
+        }
+        const LayoutState& after = *driver.layout().state();
+        if (strip) {
+            QCOMPARE(after.tabs != before->tabs, moves);
+            QCOMPARE(after.activeTabId == chipTab, activates);
+        } else {
+            QCOMPARE(after.leftSidebarItems != before->leftSidebarItems, moves);
+        }
+        const auto problem = driver.check();
+        QVERIFY2(!problem, problem ? qPrintable(*problem) : "");
+    }
+
 private:
+    // How long a finger rests before it drags this element: a panel row is dragged by a finger
+    // that rested on it, since one that moves at once flicks the list.
+    static int restBefore(const QString& target) {
+        return target == QLatin1String("panel row") ? kHoldWait : 0;
+    }
+
+    // A window whose tab strip and left panel list both hold more than they show.
+    WindowDriver& makeCrowdedWindow() {
+        driver_ = std::make_unique<WindowDriver>(QSize(1200, 500));
+        WindowDriver& driver = *driver_;
+        while (driver.layout().state()->tabs->size() < 40) {
+            driver.layout().addTab();
+        }
+        driver.layout().toggleLeftSidebar();
+        while (driver.layout().state()->leftSidebarItems->size() < 24) {
+            driver.layout().addLeftSidebarItem(SidebarSectionType::search);
+        }
+        driver.settle();
+        return driver;
+    }
+
+    static QScrollArea* panelScrollArea(const WindowDriver& driver) {
+        return driver.sidebar(true).panel()->findChild<QScrollArea*>(
+            QStringLiteral("panelScrollArea"));
+    }
+
     // Where a drag starts in window coordinates, and how far it goes.
     struct Gesture {
         QPoint from;

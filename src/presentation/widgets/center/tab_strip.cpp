@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QPainter>
 #include <QScrollBar>
+#include <QScrollEvent>
+#include <QScrollPrepareEvent>
+#include <QScroller>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -13,6 +16,7 @@
 
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
+#include "presentation/kit/touch_flick.h"
 #include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/center/tab_chip.h"
@@ -113,6 +117,7 @@ TabStrip::TabStrip(QWidget* parent)
         chipDrag_->cancel();
     });
     addKeyActions();
+    TouchFlick::enable(*this);
 }
 
 TabStrip::~TabStrip() = default;
@@ -220,6 +225,42 @@ void TabStrip::placeRow() {
     findButton_->setVisible(overflows);
 }
 
+bool TabStrip::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ScrollPrepare:
+            return prepareFlick(static_cast<QScrollPrepareEvent*>(event));
+        case QEvent::Scroll:
+            followFlick(static_cast<QScrollEvent*>(event));
+            return true;
+        default:
+            return QWidget::event(event);
+    }
+}
+
+// The row scrolls along its one axis; a chip being dragged keeps the row where it is.
+bool TabStrip::prepareFlick(QScrollPrepareEvent* event) const {
+    if (drag_) {
+        event->ignore();
+        return false;
+    }
+    event->setViewportSize(QSizeF(viewport_->size()));
+    event->setContentPosRange(QRectF(0, 0, scrollBar_->maximum(), 0));
+    event->setContentPos(QPointF(scrollBar_->value(), 0));
+    event->accept();
+    return true;
+}
+
+void TabStrip::followFlick(const QScrollEvent* event) {
+    scrollBar_->setValue(qRound(event->contentPos().x()));
+    const int overshoot = event->scrollState() == QScrollEvent::ScrollFinished
+                              ? 0
+                              : qRound(event->overshootDistance().x());
+    if (overshoot != overshoot_) {
+        overshoot_ = overshoot;
+        layoutChips();
+    }
+}
+
 void TabStrip::updateScrollRange() {
     placeRow();
     const int view = viewport_->width();
@@ -251,8 +292,10 @@ TabChip* TabStrip::takeChip(std::vector<TabChip*>& spare) {
         return chip;
     }
     auto* chip = new TabChip(viewport_);
-    // A new press ends a drag whose release never came before the tap sees the press.
+    // A new press ends a drag whose release never came before the tap sees the press. A row
+    // still gliding from a flick stops under the press, so the chip pressed keeps its tab.
     connect(chip, &TabChip::pressed, this, [this](const TabModelPtr& tab, QPoint global) {
+        QScroller::scroller(this)->stop();
         chipDrag_->press(tab->id, global);
         taps_->press(tab);
     });
@@ -295,7 +338,8 @@ void TabStrip::layoutChips() {
 void TabStrip::placeChips() {
     const auto& tabs = *tabs_;
     const auto count = static_cast<qsizetype>(tabs.size());
-    const qint64 scroll = scrollBar_->value();
+    // A flick pulling the row past an end shows the chips that far off their places.
+    const qint64 scroll = scrollBar_->value() + overshoot_;
     const int view = viewport_->width();
 
     QHash<QString, TabChip*> previous;
@@ -743,6 +787,10 @@ QList<QWidget*> TabStripChips::visibleChips() const {
 
 QScrollBar* TabStripChips::scrollBar() const {
     return strip_.scrollBar_;
+}
+
+QToolButton* TabStripChips::findButton() const {
+    return strip_.findButton_;
 }
 
 qint64 TabStripChips::contentWidth() const {

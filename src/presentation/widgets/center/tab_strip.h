@@ -2,6 +2,7 @@
 // The tab strip: the row of chips above the grid, its scrolling, and the keyboard commands on
 // the tabs; chips report gestures here and the strip turns them into tab commands and flows.
 
+#include <QKeySequence>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -11,6 +12,8 @@
 #include "presentation/widgets/center/tab_row_metrics.h"
 
 class QScrollBar;
+class QScrollEvent;
+class QScrollPrepareEvent;
 class QTimer;
 class QToolButton;
 class TabChip;
@@ -29,6 +32,8 @@ class TabStrip : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kHeight = 40;
+    // The window's key for the tab list, which the find button at the row's end opens too.
+    static QKeySequence findKey() { return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A); }
 
     explicit TabStrip(QWidget* parent = nullptr);
     ~TabStrip() override;
@@ -71,6 +76,8 @@ signals:
     void findRequested();
 
 protected:
+    // A flicking finger scrolls the row (QScrollPrepareEvent and QScrollEvent).
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -111,6 +118,8 @@ private:
     // Places the row, its scroll bar and the find button, which takes the row's end only while
     // the chips do not all fit.
     void placeRow();
+    bool prepareFlick(QScrollPrepareEvent* event) const;
+    void followFlick(const QScrollEvent* event);
 
     // Every gesture and key goes through here first: a waiting tap is never lost.
     void fireWaitingTap();
@@ -157,6 +166,9 @@ private:
     TabDragGesture* chipDrag_;
     QTimer* dragScroll_;
     std::optional<ChipDrag> drag_;
+    // How far a flick has pulled the row past an end (negative before the start); it springs
+    // back to 0. The chips stand that far off their places, inside the viewport.
+    int overshoot_ = 0;
     // The tab the strip asked to move, said with its new place once the strip shows it there.
     QString movedId_;
     qsizetype movedTo_ = -1;

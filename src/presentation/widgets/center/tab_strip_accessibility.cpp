@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QScrollBar>
 #include <QSet>
+#include <QToolButton>
 #include <QWidget>
 
 #include "presentation/accessibility/accessible_announcer.h"
@@ -235,14 +236,26 @@ public:
     }
     VirtualAccessibleChildren& madeTabs() const { return tabs_; }
 
-    int childCount() const override { return static_cast<int>(chips().tabs()->size()); }
-    QAccessibleInterface* child(int index) const override { return tabInterface(index); }
+    // The tabs, then the find button while it shows.
+    int childCount() const override { return tabCount() + (findButtonShown() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override {
+        if (index == tabCount() && findButtonShown()) {
+            return QAccessible::queryAccessibleInterface(chips().findButton());
+        }
+        return tabInterface(index);
+    }
     int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child && child->object() == chips().findButton()) {
+            return findButtonShown() ? tabCount() : -1;
+        }
         const auto* tab = dynamic_cast<const PageTabInterface*>(child);
         return tab && tab->owner() == strip() ? static_cast<int>(tab->index()) : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint at = strip()->mapFromGlobal(QPoint(x, y));
+        if (findButtonShown() && chips().findButton()->geometry().contains(at)) {
+            return child(tabCount());
+        }
         for (QWidget* chip : chips().visibleChips()) {
             if (chip->geometry().translated(chip->parentWidget()->pos()).contains(at)) {
                 const auto* tabChip = static_cast<TabChip*>(chip);
@@ -259,7 +272,39 @@ public:
     }
 
 private:
+    int tabCount() const { return static_cast<int>(chips().tabs()->size()); }
+    bool findButtonShown() const { return chips().findButton()->isVisibleTo(strip()); }
+
     mutable VirtualAccessibleChildren tabs_;
+};
+
+// The button that opens the tab list: a push button, pressed through its action, that names the
+// window's key for the same list. The key belongs to the window, so it is no shortcut of the
+// button's own (two shortcuts on one key would leave Qt unable to pick either).
+class FindButtonInterface : public QAccessibleWidget {
+public:
+    explicit FindButtonInterface(QToolButton* button)
+        : QAccessibleWidget(button, QAccessible::PushButton) {}
+
+    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && button()->isEnabled() && button()->isVisible()) {
+            button()->click();
+        }
+    }
+    QStringList keyBindingsForAction(const QString& name) const override {
+        return name == pressAction()
+                   ? QStringList{TabStrip::findKey().toString(QKeySequence::NativeText)}
+                   : QStringList();
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Accelerator) {
+            return TabStrip::findKey().toString(QKeySequence::NativeText);
+        }
+        return QAccessibleWidget::text(t);
+    }
 };
 
 TabStripInterface* stripInterfaceOf(QObject* strip) {
@@ -284,6 +329,10 @@ QAccessibleInterface* tabStripFactory(const QString& className, QObject* object)
     auto* bar = qobject_cast<QScrollBar*>(object);
     if (bar && qobject_cast<TabStrip*>(bar->parentWidget())) {
         return new QAccessibleWidget(bar, QAccessible::ScrollBar);
+    }
+    auto* button = qobject_cast<QToolButton*>(object);
+    if (button && qobject_cast<TabStrip*>(button->parentWidget())) {
+        return new FindButtonInterface(button);
     }
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "domain/models/tab_model.h"
 
 class QScrollBar;
+class QToolButton;
 class QWidget;
 class TabChip;
 class TabStrip;
@@ -21,6 +22,8 @@ public:
     // The chip widgets in view, left to right.
     QList<QWidget*> visibleChips() const;
     QScrollBar* scrollBar() const;
+    // The button at the row's end that opens the tab list; shown only while the chips overflow.
+    QToolButton* findButton() const;
     // Width of all chips and gaps together.
     qint64 contentWidth() const;
 

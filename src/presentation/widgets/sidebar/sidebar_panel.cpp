@@ -14,6 +14,7 @@
 #include "presentation/accessibility/accessible_events.h"
 #include "presentation/kit/drag_end_guard.h"
 #include "presentation/kit/focus_ring.h"
+#include "presentation/kit/touch_flick.h"
 #include "presentation/kit/widget_keys.h"
 #include "presentation/theme/theme.h"
 #include "presentation/widgets/sidebar/inline_title_editor.h"
@@ -63,6 +64,7 @@ SidebarPanel::SidebarPanel(QWidget* parent) : QWidget(parent) {
     column_ = new PanelColumnLayout(content_, kRowSpacing);
     column_->setContentsMargins(kListMargin, kListMargin, kListMargin, kListMargin);
     scroll_->setWidget(content_);
+    TouchFlick::enable(*scroll_->viewport());
     outer->addWidget(scroll_);
 
     handlePixmap_ = Theme::icon(QStringLiteral("drag_handle"))
