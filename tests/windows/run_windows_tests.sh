@@ -2,7 +2,9 @@
 # Runs the Windows build's tests under Wine: every QtTest suite of the windows preset's build tree
 # through CTest (each program under tests/windows/run_under_wine.sh, the toolchain's emulator),
 # then the deployment itself, the zip and the installer, in new Wine prefixes
-# (check_deployment.py).
+# (check_deployment.py), then Japanese typed into the zip's program through fcitx5 and IBus
+# (tst_japanese_input_wine.py; its cases are skipped, naming the packages, where they are
+# missing).
 # Usage: run_windows_tests.sh <dist/file-manager-shell-VERSION-windows-x64> [linux-binary]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -37,3 +39,7 @@ ctest --preset windows
 echo "run_windows_tests: the suites under Wine took $((SECONDS - started)) s"
 
 /usr/bin/python3 tests/windows/check_deployment.py "$dist_base" ${linux_binary:+--linux-binary "$linux_binary"}
+
+started=$SECONDS
+/usr/bin/python3 tests/windows/tst_japanese_input_wine.py "$dist_base.zip"
+echo "run_windows_tests: Japanese input under Wine took $((SECONDS - started)) s"
