@@ -25,7 +25,8 @@ usage: tst_japanese_input_wine.py <the zip, or the folder it unpacks to>
 Needs Debian's wine, xvfb, xdotool, xclip, imagemagick, dbus-daemon, locales (the ja_JP source
 for localedef), python3-gi, and fcitx5 + fcitx5-anthy, or ibus + ibus-anthy; a case is skipped,
 saying what is missing, without them. WINEDEBUG (e.g. +imm,+xim) is passed to the program; its
-output is printed when a case fails.
+output is printed when a case times out. FM_KEEP_SESSION=1 keeps each case's folder (the
+screenshots it compared, the program's and the input method's logs) and prints where it is.
 """
 import os
 import re
@@ -168,7 +169,9 @@ class Desktop:
 
     def stop(self):
         self.processes.end()
-        if not os.environ.get("FM_KEEP_SESSION"):
+        if os.environ.get("FM_KEEP_SESSION"):
+            print(f"\n  kept {self.folder}", file=sys.stderr)
+        else:
             shutil.rmtree(self.folder, ignore_errors=True)
 
     def log(self, name):
@@ -432,9 +435,10 @@ class Fcitx5WineJapaneseInput(WineJapaneseInputCases, unittest.TestCase):
 class IBusWineJapaneseInput(WineJapaneseInputCases, unittest.TestCase):
     framework = "ibus"
 
-    # ibus-x11 ends the drawn composition before its commit arrives; Qt answers the end with a
-    # cancel, which Wine passes on as XmbResetIC, and the commit never reaches the program (no
-    # XIM lookup in Wine's +xim trace): the field empties, in most runs.
+    # ibus-x11 ends the drawn composition before it sends the commit; Qt answers the end with a
+    # cancel, which winex11 passes on as XmbResetIC, and frees unread what Xlib answers: the
+    # commit it held for the next lookup. No lookup reaches Wine (its +xim trace), and the field
+    # empties, in most runs.
     @unittest.skip("IBus's commit is lost between ibus-x11 and Wine's XIM bridge")
     def test_enter_that_ends_a_composition_only_commits_it_and_renames_the_tab(self):
         pass
