@@ -58,6 +58,10 @@ ANSWER_TIME = 1.0
 # dialog or a chip's new title.
 SAME = 5
 CHANGED = 30
+# winex11 throws away a commit that Xlib still holds when a reset reaches it (see the IBus case
+# below); with fcitx5 that race lost the commit in 1 of 14 runs of the Enter case, so the
+# composition is typed once more before the case fails. A commit that never arrives still fails.
+COMMIT_ATTEMPTS = 2
 
 
 def missing_requirements(framework):
@@ -390,15 +394,23 @@ class WineJapaneseInputCases:
         self.turn_on_hiragana(field)
         self.with_ctrl("a")
         selected = self.settled(self.card(), "the title selected", differs_from=field)
-        composing = self.compose("nihongo", selected)
-
-        self.key("Return")
-        committed = self.settled(self.card(), "the composition committed",
-                                 differs_from=composing)
-        self.unchanged(self.card(), committed, "the Enter that committed also ended the dialog")
-        self.unchanged(self.strip(), dimmed_strip,
-                       "the Enter that committed also renamed the tab")
-        self.assertEqual(self.field_text(), "にほんご", "the field's text after the commit")
+        for attempt in range(1, COMMIT_ATTEMPTS + 1):
+            composing = self.compose("nihongo", selected)
+            self.key("Return")
+            committed = self.settled(self.card(), "the composition committed",
+                                     differs_from=composing)
+            self.unchanged(self.card(), committed,
+                           "the Enter that committed also ended the dialog")
+            self.unchanged(self.strip(), dimmed_strip,
+                           "the Enter that committed also renamed the tab")
+            # Copying selects the whole field, which the next attempt's composition replaces.
+            text = self.field_text()
+            if text == "にほんご" or attempt == COMMIT_ATTEMPTS:
+                break
+            print(f"\n  attempt {attempt}: the field holds {text!r} after the commit; "
+                  "composing again", file=sys.stderr)
+            selected = self.settled(self.card(), "the field as copied")
+        self.assertEqual(text, "にほんご", "the field's text after the commit")
 
         self.key("Return")
         self.settled(self.card(), "the dialog answered", same_as=without_dialog)
