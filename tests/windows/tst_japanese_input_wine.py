@@ -53,9 +53,9 @@ SCREEN = (1600, 1000)
 # Long enough for a key to travel to the input method, back through Wine and to Qt, and for the
 # window to repaint; used only where a case shows that something did NOT happen.
 ANSWER_TIME = 1.0
-# ImageMagick's AE count of differing pixels, at a fuzz that ignores antialiasing noise: a
-# glyph or the composition's underline changes far more than SAME allows, far less than a
-# dialog or a chip's new title.
+# ImageMagick's AE count of differing pixels, at a fuzz that ignores antialiasing noise. With the
+# caret still, a region that did not change differs by 0; one Latin glyph typed, with the
+# caret's move, changes about 80, a dialog or a chip's new title thousands.
 SAME = 5
 CHANGED = 30
 # winex11 throws away a commit that Xlib still holds when a reset reaches it (see the IBus case
