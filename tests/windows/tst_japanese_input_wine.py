@@ -59,9 +59,10 @@ ANSWER_TIME = 1.0
 SAME = 5
 CHANGED = 30
 # winex11 throws away a commit that Xlib still holds when a reset reaches it (see the IBus case
-# below); with fcitx5 that race lost the commit in 1 of 14 runs of the Enter case, so the
-# composition is typed once more before the case fails. A commit that never arrives still fails.
-COMMIT_ATTEMPTS = 2
+# below). With fcitx5 that race lost none of 13 commits while the machine was idle and 4 of 9
+# while other builds shared it, so the composition is typed again, up to this many times in
+# all, before the case fails; a commit that never arrives still fails.
+COMMIT_ATTEMPTS = 4
 
 
 def missing_requirements(framework):
