@@ -36,10 +36,13 @@ packages=(
 )
 if [ "$windows" -eq 1 ]; then
     # The -posix compilers (the win32 thread model has no std::thread), Wine to run the suites and
-    # the release, NSIS for the installer, librsvg and ImageMagick to draw the .ico.
+    # the release, NSIS for the installer, librsvg and ImageMagick to draw the .ico; for Japanese
+    # typed under Wine, the ja_JP locale's source (compiled per run) and xclip to read back what
+    # the program copies.
     packages+=(
         g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
         mingw-w64-x86-64-dev wine wine64 nsis librsvg2-bin
+        locales xclip
     )
 fi
 

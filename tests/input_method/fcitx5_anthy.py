@@ -65,6 +65,12 @@ showInputMethodInformationWhenFocusIn=False
 """
 
 
+# With the XIM front end, the composition is drawn by the program (on the spot) rather than in
+# fcitx5's own window, which a headless run does not have.
+XIM_CONFIG = """\
+UseOnTheSpot=True
+"""
+
 InputMethodError = private_home.InputMethodError
 
 
@@ -87,14 +93,20 @@ def _owner_pid(bus):
     return reply.unpack()[0]
 
 
-def start(session, timeout=30.0):
+def start(session, timeout=30.0, xim=False):
+    """With `xim`, fcitx5 also serves X programs through its XIM front end, which is how a
+    program that has no fcitx5 client of its own, such as one under Wine, reaches it."""
     home_env = private_home.make(session)
     config_home = home_env["XDG_CONFIG_HOME"]
     _write(os.path.join(config_home, "fcitx5", "profile"), PROFILE)
     _write(os.path.join(config_home, "fcitx5", "config"), CONFIG)
+    addons = ADDONS
+    if xim:
+        _write(os.path.join(config_home, "fcitx5", "conf", "xim.conf"), XIM_CONFIG)
+        addons += ",xim"
     env = dict(session.env, PATH=private_home.SYSTEM_PATH, **home_env)
     daemon = session.processes.spawn(
-        ["fcitx5", "--disable=all", f"--enable={ADDONS}", "--verbose=default=4"], env,
+        ["fcitx5", "--disable=all", f"--enable={addons}", "--verbose=default=4"], env,
         "fcitx5.log")
 
     bus = Gio.DBusConnection.new_for_address_sync(

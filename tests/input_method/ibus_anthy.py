@@ -64,7 +64,9 @@ def _read_address(path):
     return address
 
 
-def start(session, timeout=30.0):
+def start(session, timeout=30.0, xim=False):
+    """With `xim`, the daemon also serves X programs through its XIM server (ibus-x11), which
+    is how a program that has no IBus client of its own, such as one under Wine, reaches it."""
     home_env = private_home.make(session)
     env = {k: v for k, v in session.env.items() if k not in PYTHON_VARIABLES}
     env.update(home_env, PATH=private_home.SYSTEM_PATH,
@@ -73,7 +75,7 @@ def start(session, timeout=30.0):
     path = address_file(home_env["HOME"], env["DISPLAY"])
     daemon = session.processes.spawn(
         ["ibus-daemon", "--panel=disable", "--emoji-extension=disable", "--config=disable",
-         "--verbose"], env, "ibus.log")
+         "--verbose", *(["--xim"] if xim else [])], env, "ibus.log")
 
     address = private_home.wait_until_ready(
         session, daemon, lambda: _read_address(path), f"ibus-daemon wrote no address to {path}",

@@ -3,7 +3,9 @@
 # through CTest (each program under tests/windows/run_under_wine.sh, the toolchain's emulator),
 # then the deployment itself, the zip and the installer, in new Wine prefixes
 # (check_deployment.py), and the unpacked zip's window at 100 to 200 % and on desktops of the
-# sizes people use, in the suites' prefix (check_scaling.py, check_window_fit.py).
+# sizes people use, in the suites' prefix (check_scaling.py, check_window_fit.py), then Japanese
+# typed into the zip's program through fcitx5 and IBus (tst_japanese_input_wine.py; its cases are
+# skipped, naming the packages, where they are missing).
 # Usage: run_windows_tests.sh <dist/file-manager-shell-VERSION-windows-x64>
 #                             [linux-binary linux-bare-window]
 # With the Linux build's application and bare window, the start-up is measured on X11 too.
@@ -55,3 +57,7 @@ cmake -E chdir "$unpacked" cmake -E tar xf "$PWD/$dist_base.zip"
 program_dir=$(dirname "$(find "$unpacked" -name file-manager-shell.exe | head -1)")
 /usr/bin/python3 tests/windows/check_scaling.py --wine "$program_dir" --prefix "$build_dir/wine-prefix"
 /usr/bin/python3 tests/windows/check_window_fit.py --wine "$program_dir" --prefix "$build_dir/wine-prefix"
+
+started=$SECONDS
+/usr/bin/python3 tests/windows/tst_japanese_input_wine.py "$dist_base.zip"
+echo "run_windows_tests: Japanese input under Wine took $((SECONDS - started)) s"
