@@ -33,39 +33,16 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessibility"))
 from desktop_session import _send_delete_window  # noqa: E402
+from screen_pixels import TITLE, CheckFailed, Screen, find_window  # noqa: E402
 
-TITLE = "File Manager"
 BARE_TITLE = "Bare Window"
 # Each program is started this many times for a median of its start-up.
 STARTS = 5
 APP_ID = "org.filemanagershell.FileManagerShell"
 
 
-class CheckFailed(Exception):
-    pass
-
-
 def log(message):
     print(f"check_deployment: {message}", flush=True)
-
-
-class Display:
-    """A private Xvfb, without a window manager: the harshest desktop for a window to map on.
-    It does not reset when its last client leaves, so that a program started just after Wine's
-    last one went finds it there."""
-
-    def __init__(self, width=1600, height=1000):
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0",
-                                      f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        number = self.xvfb.stdout.readline().decode().strip()
-        if not number:
-            raise CheckFailed("Xvfb did not start")
-        self.name = f":{number}"
-
-    def stop(self):
-        self.xvfb.terminate()
-        self.xvfb.wait(10)
 
 
 def wine_environment(prefix, display, dpi=None):
@@ -85,21 +62,6 @@ def boot_prefix(env, dpi=None):
                        capture_output=True, timeout=120)
     subprocess.run(["wineserver", "-w"], env=env, timeout=300)
     return time.monotonic() - started
-
-
-def find_window(env, timeout, title=TITLE):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                "^" + re.escape(title) + "$"],
-                               capture_output=True, text=True, env=env, timeout=10)
-        ids = found.stdout.split()
-        if ids:
-            return int(ids[0])
-        # Short, beside the search's own time, so that a start of a tenth of a second is
-        # measured to a few hundredths.
-        time.sleep(0.005)
-    return None
 
 
 def window_image(env, window, path):
@@ -312,7 +274,7 @@ def check_zip(folder, work, dpi, bare_window, linux_binary, linux_bare_window):
     program_dir = os.path.dirname(program)
     shipped = files_under(program_dir)
 
-    display = Display()
+    display = Screen(1600, 1000)
     try:
         env = wine_environment(os.path.join(work, "prefix"), display)
         boot = boot_prefix(env, dpi)
@@ -382,7 +344,7 @@ def registry_has(env, key):
 
 def check_installer(folder, work, shipped):
     installer = folder + "-setup.exe"
-    display = Display()
+    display = Screen(1600, 1000)
     try:
         prefix = os.path.join(work, "installer-prefix")
         env = wine_environment(prefix, display)

@@ -4,8 +4,9 @@ checks of the Windows build under Wine and of the Linux build on X11.
 A Screen is a private Xvfb of a given size, optionally with an available area smaller than the
 screen, published on the root window as a desktop's window manager publishes it
 (_NET_WORKAREA, named in _NET_SUPPORTED as a window manager names it): Qt's xcb plugin and Wine's
-winex11 both read it as the area without the desktop's panels (neither asks _NET_SUPPORTED). Screenshots are read through ImageMagick into an Image of
-RGB triples; no Python imaging library is needed.
+winex11 both read it as the area without the desktop's panels (neither asks _NET_SUPPORTED).
+Screenshots are read through ImageMagick into an Image of RGB triples; no Python imaging library
+is needed.
 """
 
 import array
@@ -63,16 +64,19 @@ class Screen:
         self.xvfb.wait(10)
 
 
-def find_window(env, timeout=60):
+def find_window(env, timeout=60, title=TITLE):
+    """The shown window of this title, or None when none maps within the timeout."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                "^" + re.escape(TITLE) + "$"],
+                                "^" + re.escape(title) + "$"],
                                capture_output=True, text=True, env=env, timeout=10)
         ids = found.stdout.split()
         if ids:
             return int(ids[0])
-        time.sleep(0.05)
+        # Short, beside the search's own time, so that a start of a tenth of a second is
+        # measured to a few hundredths.
+        time.sleep(0.005)
     return None
 
 
