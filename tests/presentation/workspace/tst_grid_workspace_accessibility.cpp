@@ -160,8 +160,8 @@ private slots:
     }
 
     // A removal moves every later card one place, and its undo moves them back: listeners hear
-    // of the item that went or came and of the new active one, and of nothing that only moved
-    // in the list.
+    // of the item that went or came and of the active mark passing between it and its nearest
+    // card, and of nothing that only moved in the list.
     void aRemovalAndItsUndoNameOnlyTheItemThatWentOrCame() {
         const TestSupport::AccessibilityListener listener(hearEvent);
         Workspace workspace;
@@ -205,7 +205,8 @@ private slots:
         }
         QCOMPARE(list->child(1), third);
 
-        // Undone, Item 1 comes back at its place; Item 2 stays active where it now stands.
+        // Undone, Item 1 comes back at its place and is the active one again, as it was when it
+        // went; Item 2 only gives up the mark where it now stands.
         heard().clear();
         QVERIFY(workspace.scope.read(editHistoryProvider).undo());
         Workspace::settle();
@@ -213,16 +214,23 @@ private slots:
             return event.type == QAccessible::ObjectCreated;
         });
         QCOMPARE(created, 1);
+        QAccessibleInterface* back = list->child(0);
+        QCOMPARE(lastOf(QAccessible::ObjectCreated)->target, back);
         QCOMPARE(lastOf(QAccessible::ObjectCreated)->name, QStringLiteral("Item 1"));
         QCOMPARE(lastOf(QAccessible::ObjectCreated)->index, 0);
-        for (const auto type : {QAccessible::ObjectDestroyed, QAccessible::Focus,
-                                QAccessible::Selection, QAccessible::SelectionRemove,
-                                QAccessible::DescriptionChanged, QAccessible::NameChanged}) {
+        QVERIFY(lastOf(QAccessible::Focus) && lastOf(QAccessible::Selection));
+        QCOMPARE(lastOf(QAccessible::Focus)->target, back);
+        QCOMPARE(lastOf(QAccessible::Selection)->target, back);
+        QVERIFY(lastOf(QAccessible::SelectionRemove));
+        QCOMPARE(lastOf(QAccessible::SelectionRemove)->target, second);
+        for (const auto type : {QAccessible::ObjectDestroyed, QAccessible::DescriptionChanged,
+                                QAccessible::NameChanged}) {
             QVERIFY2(!toldOfAnItem(type), qPrintable(QString::number(type)));
         }
         QCOMPARE(list->child(1), second);
         QCOMPARE(list->child(2), third);
-        QVERIFY(second->state().focused);
+        QVERIFY(back->state().focused);
+        QVERIFY(!second->state().focused);
     }
 
     // An item's object stands for that item for its whole life: an object kept by a client
