@@ -93,10 +93,10 @@ class HistorySpeechTest(SpeechTest):
         self.press("Delete")
         self.wait(lambda: self.grid_items() == ["Item 1"], "Item 2 removed")
         self.heard("Delete on the grid", "「Item 2」を削除しました。選択中: Item 1")
-        # Brought back, not made active: announced.
+        # Brought back as the active card, with the keyboard on it.
         self.press("ctrl+z")
         self.wait(lambda: self.grid_items() == ["Item 1", "Item 2"], "Item 2 back")
-        self.heard("Ctrl+Z after a removal", "元に戻す: アイテムの削除")
+        self.heard("Ctrl+Z after a removal", "Item 2")
         self.press("ctrl+shift+z")
         self.wait(lambda: self.grid_items() == ["Item 1"], "the removal redone")
         self.heard("Ctrl+Shift+Z", "やり直し: アイテムの削除")
